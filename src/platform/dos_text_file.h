@@ -1,0 +1,56 @@
+#pragma once
+// Reading a file as DOS text mode does: every CR byte is dropped wherever it stands, a Ctrl-Z
+// byte ends the data, and LF ends a line. Buffered, one pass, no growth with the file's size.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+class DosTextFile {
+public:
+    DosTextFile() = default;
+    ~DosTextFile();
+    DosTextFile(const DosTextFile&) = delete;
+    DosTextFile& operator=(const DosTextFile&) = delete;
+
+    // Opens for reading. Returns 0, or the system error number of the failed open. A directory
+    // is refused with EISDIR; a FIFO without a writer reads as an empty file instead of
+    // blocking the program.
+    int open(const char* path);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+
+    // The next data byte (0..255), or -1 at the end of the data or after a read error.
+    int get();
+
+    // True once a read has met the end of the data (a Ctrl-Z byte or the end of the file).
+    bool atEnd() const { return eof_; }
+    // True once a read error happened or a bounded read failed.
+    bool failed() const { return fail_; }
+
+    struct LineRead {
+        bool ok;    // false: nothing was stored because the data had ended, or the stream failed
+        int taken;  // characters taken from the file, the delimiter included when it was met
+    };
+
+    // The bounded line read. Takes at most limit - 1 characters, the delimiter counting as one
+    // of them; the delimiter is consumed but not stored. After limit - 1 characters without the
+    // delimiter it stops without error and leaves the rest for the next read. Stores at most
+    // capacity - 1 characters and always a terminating NUL (characters beyond the capacity are
+    // taken but not stored). A read that meets the end having stored nothing fails and sets
+    // failed(); so does every read that starts after the end or after a failure.
+    LineRead readLine(char* buffer, std::size_t capacity, int limit, char delimiter);
+
+private:
+    bool fill();
+
+    int fd_ = -1;
+    bool eof_ = false;
+    bool fail_ = false;
+    std::size_t pos_ = 0;
+    std::size_t len_ = 0;
+    unsigned char buf_[16384];
+};
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+#pragma once
+// The one interface between the framework and a terminal. Two implementations: the ncursesw
+// driver for real terminals and the headless driver for tests and benchmarks.
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/screen_buffer.h"
+
+namespace platform {
+
+// Mouse button bits, as the framework's mouse events carry them.
+constexpr std::uint8_t kMouseLeft = 0x01;
+constexpr std::uint8_t kMouseRight = 0x02;
+constexpr std::uint8_t kMouseMiddle = 0x04;
+
+struct InputEvent {
+    enum class Type : std::uint8_t {
+        Timeout,  // read() waited its whole timeout without input
+        Key,      // keyCode holds the PC BIOS code (scan code << 8 | character)
+        Mouse,    // see action, x, y, buttons
+        Resize,   // the terminal changed size; width()/height() give the new size
+        Redraw,   // the screen was disturbed (resumed after suspend): resend everything
+        Hangup,   // the terminal is gone (input closed); the program must end
+    };
+    enum class MouseAction : std::uint8_t { Press, Release, Move, WheelUp, WheelDown };
+
+    Type type = Type::Timeout;
+    std::uint16_t keyCode = 0;
+    MouseAction action = MouseAction::Press;
+    int x = 0;
+    int y = 0;
+    // Buttons held after this event (kMouse... bits); for Press/Release, `button` names the
+    // button that changed.
+    std::uint8_t buttons = 0;
+    std::uint8_t button = 0;
+};
+
+class TerminalDriver {
+public:
+    virtual ~TerminalDriver() = default;
+
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+
+    // Shows the buffer; only cells that differ from what the terminal already shows are sent.
+    virtual void flush(const ScreenBuffer& screen) = 0;
+    // Places the hardware cursor (screen coordinates) or hides it.
+    virtual void setCursor(int x, int y, bool visible) = 0;
+    // Waits up to timeoutMs milliseconds (negative: without limit) for the next input.
+    virtual InputEvent read(int timeoutMs) = 0;
+    // Milliseconds of a monotonic clock; the framework times double clicks and repeats by it.
+    virtual std::uint64_t nowMs() = 0;
+};
+
+// The driver the program runs on. Set once by main (or a test) before the application is built.
+TerminalDriver* terminal();
+void setTerminal(TerminalDriver* driver);
+
+}  // namespace platform

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace platform {
+
+// Installs the handlers that put the terminal back on every way out: SIGINT, SIGTERM, SIGHUP,
+// SIGQUIT and the crash signals (restore, then the signal's own default action), SIGTSTP and
+// SIGCONT (leave and re-enter the screen), and uncaught exceptions. Called by the ncurses
+// driver once the terminal is set up.
+void installTerminalGuards();
+
+// Set by the SIGCONT handler; the driver clears it after it has re-entered the screen.
+bool takeResumedFlag();
+
+}  // namespace platform
