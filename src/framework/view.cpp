@@ -1,1 +1,407 @@
-// placeholder
+#include "framework/view.h"
+
+#include <climits>
+#include <cstring>
+
+#include "framework/commands.h"
+#include "framework/group.h"
+
+TView::PaintTarget TView::paintTarget;
+bool TView::needsRepaint = true;
+
+namespace {
+TView* theTopView = nullptr;
+
+int clampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+}  // namespace
+
+TView* setTopView(TView* view)
+{
+    TView* old = theTopView;
+    theTopView = view;
+    return old;
+}
+
+TView::TView(const TRect& bounds) { setBounds(bounds); }
+
+TView::~TView()
+{
+    if (owner)
+        owner->remove(this);
+}
+
+void TView::draw()
+{
+    TDrawBuffer b;
+    b.moveChar(0, ' ', static_cast<std::uint8_t>(getColor(1)), size.x);
+    writeLine(0, 0, size.x, size.y, b);
+}
+
+void TView::handleEvent(TEvent& event)
+{
+    if (event.what == evMouseDown && !(state & (sfSelected | sfDisabled)) &&
+        (options & ofSelectable)) {
+        select();
+        if (!(options & ofFirstClick))
+            clearEvent(event);
+    }
+}
+
+TPalette TView::getPalette() const { return {}; }
+
+void TView::setState(std::uint16_t aState, bool enable)
+{
+    std::uint16_t old = state;
+    if (enable)
+        state |= aState;
+    else
+        state &= static_cast<std::uint16_t>(~aState);
+    if ((aState & sfVisible) && old != state && owner && (options & ofSelectable))
+        owner->resetCurrent();
+    drawView();
+}
+
+void TView::changeBounds(const TRect& bounds)
+{
+    setBounds(bounds);
+    drawView();
+}
+
+void TView::sizeLimits(TPoint& min, TPoint& max)
+{
+    min = {0, 0};
+    if (owner)
+        max = owner->size;
+    else
+        max = {INT_MAX / 2, INT_MAX / 2};
+}
+
+bool TView::valid(std::uint16_t) { return true; }
+
+std::uint16_t TView::execute() { return cmCancel; }
+
+void TView::endModal(std::uint16_t command)
+{
+    TView* top = topView();
+    if (top && top != this)
+        top->endModal(command);
+}
+
+void TView::getEvent(TEvent& event)
+{
+    if (owner)
+        owner->getEvent(event);
+    else
+        event.what = evNothing;
+}
+
+void TView::putEvent(TEvent& event)
+{
+    if (owner)
+        owner->putEvent(event);
+}
+
+TRect TView::getBounds() const { return TRect(origin, origin + size); }
+
+TRect TView::getExtent() const { return TRect(0, 0, size.x, size.y); }
+
+TRect TView::getClipRect() const
+{
+    TRect clip = getBounds();
+    if (owner)
+        clip.intersect(owner->getClipRect());
+    clip.move(-origin.x, -origin.y);
+    return clip;
+}
+
+void TView::setBounds(const TRect& bounds)
+{
+    origin = bounds.a;
+    size = {std::max(0, bounds.b.x - bounds.a.x), std::max(0, bounds.b.y - bounds.a.y)};
+}
+
+void TView::locate(TRect bounds)
+{
+    TPoint min, max;
+    sizeLimits(min, max);
+    bounds.b.x = bounds.a.x + clampInt(bounds.b.x - bounds.a.x, min.x, max.x);
+    bounds.b.y = bounds.a.y + clampInt(bounds.b.y - bounds.a.y, min.y, max.y);
+    if (!(bounds == getBounds()))
+        changeBounds(bounds);
+}
+
+void TView::moveTo(int x, int y) { locate(TRect(x, y, x + size.x, y + size.y)); }
+
+void TView::growTo(int x, int y) { locate(TRect(origin.x, origin.y, origin.x + x, origin.y + y)); }
+
+void TView::calcBounds(TRect& bounds, TPoint delta)
+{
+    bounds = getBounds();
+    TPoint s = owner ? owner->size : size;
+    auto grow = [this](int& i, int ownerSize, int d) {
+        if (growMode & gfGrowRel) {
+            // Relative growth scales by the owner's old size; an owner that had no size
+            // gives nothing to scale by, so the edge moves by the change instead.
+            int old = ownerSize - d;
+            if (old > 0)
+                i = (i * ownerSize + old / 2) / old;
+            else
+                i += d;
+        } else {
+            i += d;
+        }
+    };
+    if (growMode & gfGrowLoX) grow(bounds.a.x, s.x, delta.x);
+    if (growMode & gfGrowHiX) grow(bounds.b.x, s.x, delta.x);
+    if (growMode & gfGrowLoY) grow(bounds.a.y, s.y, delta.y);
+    if (growMode & gfGrowHiY) grow(bounds.b.y, s.y, delta.y);
+    TPoint min, max;
+    sizeLimits(min, max);
+    bounds.b.x = bounds.a.x + clampInt(bounds.b.x - bounds.a.x, min.x, max.x);
+    bounds.b.y = bounds.a.y + clampInt(bounds.b.y - bounds.a.y, min.y, max.y);
+}
+
+TPoint TView::makeGlobal(TPoint source) const
+{
+    for (const TView* v = this; v; v = v->owner)
+        source += v->origin;
+    return source;
+}
+
+TPoint TView::makeLocal(TPoint source) const
+{
+    for (const TView* v = this; v; v = v->owner)
+        source -= v->origin;
+    return source;
+}
+
+bool TView::mouseInView(TPoint mouse) const { return getExtent().contains(makeLocal(mouse)); }
+
+bool TView::containsMouse(const TEvent& event) const
+{
+    return (state & sfVisible) && mouseInView(event.mouse.where);
+}
+
+void TView::drawView() { needsRepaint = true; }
+
+void TView::writeBuf(int x, int y, int w, int h, const TCell* cells)
+{
+    platform::ScreenBuffer* screen = paintTarget.screen;
+    if (!screen || !cells)
+        return;
+    const TRect& clip = paintTarget.clip;
+    for (int j = 0; j < h; ++j) {
+        int gy = paintTarget.origin.y + y + j;
+        if (gy < clip.a.y || gy >= clip.b.y || gy < 0 || gy >= screen->height())
+            continue;
+        for (int i = 0; i < w; ++i) {
+            int gx = paintTarget.origin.x + x + i;
+            if (gx < clip.a.x || gx >= clip.b.x || gx < 0 || gx >= screen->width())
+                continue;
+            screen->at(gx, gy) = cells[static_cast<std::size_t>(j) * w + i];
+        }
+    }
+}
+
+void TView::writeLine(int x, int y, int w, int h, const TDrawBuffer& b)
+{
+    w = std::min(w, maxViewWidth);
+    for (int j = 0; j < h; ++j)
+        writeBuf(x, y + j, w, 1, b.data);
+}
+
+void TView::writeChar(int x, int y, char c, std::uint8_t color, int count)
+{
+    TDrawBuffer b;
+    b.moveChar(0, c, color, count);
+    writeLine(x, y, count, 1, b);
+}
+
+void TView::writeStr(int x, int y, std::string_view str, std::uint8_t color)
+{
+    TDrawBuffer b;
+    int n = b.moveStr(0, str, color);
+    writeLine(x, y, n, 1, b);
+}
+
+std::uint8_t TView::mapColor(std::uint8_t index)
+{
+    if (index == 0)
+        return errorAttr;
+    for (TView* v = this; v; v = v->owner) {
+        TPalette p = v->getPalette();
+        if (!p.empty()) {
+            if (index > p.size())
+                return errorAttr;
+            index = static_cast<std::uint8_t>(p[index - 1]);
+            if (index == 0)
+                return errorAttr;
+        }
+    }
+    return index;
+}
+
+std::uint16_t TView::getColor(std::uint16_t color)
+{
+    std::uint16_t result = mapColor(static_cast<std::uint8_t>(color & 0xFF));
+    if (color >> 8)
+        result |= static_cast<std::uint16_t>(mapColor(static_cast<std::uint8_t>(color >> 8)) << 8);
+    return result;
+}
+
+bool TView::isFocused() const
+{
+    for (const TView* v = this; v; v = v->owner)
+        if (!(v->state & sfSelected))
+            return false;
+    return true;
+}
+
+void TView::select()
+{
+    if (!(options & ofSelectable))
+        return;
+    if (options & ofTopSelect)
+        makeFirst();
+    else if (owner)
+        owner->setCurrent(this, normalSelect);
+}
+
+void TView::show()
+{
+    if (!(state & sfVisible))
+        setState(sfVisible, true);
+}
+
+void TView::hide()
+{
+    if (state & sfVisible)
+        setState(sfVisible, false);
+}
+
+void TView::makeFirst()
+{
+    if (!owner)
+        return;
+    owner->bringToFront(this);
+    if (options & ofSelectable)
+        owner->setCurrent(this, normalSelect);
+}
+
+TView* TView::topView()
+{
+    if (theTopView)
+        return theTopView;
+    TView* p = this;
+    while (p && !(p->state & sfModal))
+        p = p->owner;
+    return p;
+}
+
+void TView::clearEvent(TEvent& event)
+{
+    event.what = evNothing;
+    event.message.infoPtr = this;
+}
+
+bool TView::mouseEvent(TEvent& event, std::uint16_t mask)
+{
+    do {
+        getEvent(event);
+    } while (!(event.what & (mask | evMouseUp)));
+    return event.what != evMouseUp;
+}
+
+void TView::dragView(TEvent& event, std::uint8_t mode, TRect limits, TPoint minSize, TPoint maxSize)
+{
+    if (!owner || event.what != evMouseDown)
+        return;
+    setState(sfDragging, true);
+    auto place = [&](TPoint p, TPoint s) {
+        if (mode & dmDragGrow) {
+            // A resized view stays inside the limits.
+            s.x = std::min(s.x, limits.b.x - p.x);
+            s.y = std::min(s.y, limits.b.y - p.y);
+        }
+        s.x = clampInt(s.x, minSize.x, std::max(minSize.x, maxSize.x));
+        s.y = clampInt(s.y, minSize.y, std::max(minSize.y, maxSize.y));
+        p.x = clampInt(p.x, limits.a.x - s.x + 1, limits.b.x - 1);
+        p.y = clampInt(p.y, limits.a.y - s.y + 1, limits.b.y - 1);
+        if (mode & dmLimitLoX) p.x = std::max(p.x, limits.a.x);
+        if (mode & dmLimitLoY) p.y = std::max(p.y, limits.a.y);
+        if (mode & dmLimitHiX) p.x = std::min(p.x, limits.b.x - s.x);
+        if (mode & dmLimitHiY) p.y = std::min(p.y, limits.b.y - s.y);
+        locate(TRect(p, p + s));
+    };
+    if (mode & dmDragMove) {
+        TPoint offset = origin - owner->makeLocal(event.mouse.where);
+        do {
+            place(owner->makeLocal(event.mouse.where) + offset, size);
+        } while (mouseEvent(event, evMouseMove));
+    } else {
+        TPoint offset = origin + size - owner->makeLocal(event.mouse.where);
+        do {
+            TPoint corner = owner->makeLocal(event.mouse.where) + offset;
+            place(origin, corner - origin);
+        } while (mouseEvent(event, evMouseMove));
+    }
+    setState(sfDragging, false);
+}
+
+void TView::paint()
+{
+    if (!(state & sfVisible) || !paintTarget.screen)
+        return;
+    PaintTarget saved = paintTarget;
+    TPoint at = saved.origin + origin;
+    TRect r(at, at + size);
+    if (state & sfShadow) {
+        // The shadow falls two columns right and one row down, over whatever lies behind.
+        TRect right(r.b.x, r.a.y + 1, r.b.x + 2, r.b.y + 1);
+        TRect bottom(r.a.x + 2, r.b.y, r.b.x, r.b.y + 1);
+        for (TRect s : {right, bottom}) {
+            s.intersect(saved.clip);
+            for (int y = s.a.y; y < s.b.y; ++y)
+                for (int x = s.a.x; x < s.b.x; ++x)
+                    if (saved.screen->contains(x, y))
+                        saved.screen->at(x, y).attr = 0x08;
+        }
+    }
+    TRect clip = r;
+    clip.intersect(saved.clip);
+    if (!clip.isEmpty()) {
+        paintTarget.origin = at;
+        paintTarget.clip = clip;
+        draw();
+    }
+    paintTarget = saved;
+}
+
+void* message(TView* receiver, std::uint16_t what, std::uint16_t command, void* infoPtr)
+{
+    if (!receiver)
+        return nullptr;
+    TEvent event;
+    event.setCommand(what, command, infoPtr);
+    receiver->handleEvent(event);
+    return event.what == evNothing ? event.message.infoPtr : nullptr;
+}
+
+void destroy(TView* view)
+{
+    if (!view)
+        return;
+    if (view->owner)
+        view->owner->remove(view);
+    delete view;
+}
+
+char* NewStr(const char* s)
+{
+    if (!s)
+        return nullptr;
+    std::size_t n = std::strlen(s);
+    char* copy = new char[n + 1];
+    std::memcpy(copy, s, n + 1);
+    return copy;
+}

@@ -1,0 +1,136 @@
+#include "framework/button.h"
+
+#include <cctype>
+
+#include "framework/commands.h"
+#include "framework/group.h"
+#include "framework/keys.h"
+
+TButton::TButton(const TRect& bounds, const char* aTitle, std::uint16_t aCommand, std::uint16_t aFlags)
+    : TView(bounds), title(aTitle ? aTitle : ""), command(aCommand), flags(aFlags),
+      amDefault((aFlags & bfDefault) != 0)
+{
+    options |= ofSelectable | ofFirstClick | ofPreProcess | ofPostProcess;
+    eventMask |= evBroadcast;
+}
+
+TPalette TButton::getPalette() const
+{
+    // normal, default, selected, disabled, shortcut (x3), shadow
+    static constexpr char p[] = {7, 8, 9, 10, 11, 11, 11, 12};
+    return TPalette(p, sizeof p);
+}
+
+char TButton::hotKey() const
+{
+    auto t = title.find('~');
+    if (t == std::string::npos || t + 1 >= title.size())
+        return 0;
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(title[t + 1])));
+}
+
+void TButton::draw() { drawState(false); }
+
+void TButton::drawState(bool down)
+{
+    std::uint16_t cButton;
+    if (state & sfDisabled)
+        cButton = getColor(0x0404);
+    else if (state & sfSelected)
+        cButton = getColor(0x0703);
+    else if (amDefault)
+        cButton = getColor(0x0602);
+    else
+        cButton = getColor(0x0501);
+    auto cShadow = static_cast<std::uint8_t>(getColor(8));
+    int s = size.x - 1;
+    int titleRow = size.y / 2 - 1;
+    TDrawBuffer b;
+    for (int y = 0; y <= size.y - 2; ++y) {
+        b.moveChar(0, ' ', static_cast<std::uint8_t>(cButton), size.x);
+        b.putAttribute(0, cShadow);
+        int i;
+        if (down) {
+            b.putAttribute(1, cShadow);
+            i = 2;
+        } else {
+            b.putAttribute(s, cShadow);
+            b.putChar(s, static_cast<char>(y == 0 ? 0xDC : 0xDB));  // ▄ then █
+            i = 1;
+        }
+        if (y == titleRow && !title.empty()) {
+            int l = cstrlen(title);
+            int width = s - 1;
+            int indent = (flags & bfLeftJust) ? 1 : (width - l) / 2;
+            if (indent < 0)
+                indent = 0;
+            b.moveCStr(i + indent, title, cButton);
+        }
+        writeLine(0, y, size.x, 1, b);
+    }
+    b.moveChar(0, ' ', cShadow, 2);
+    b.moveChar(2, down ? ' ' : static_cast<char>(0xDF), cShadow, s - 1);  // ▀
+    writeLine(0, size.y - 1, size.x, 1, b);
+}
+
+void TButton::press()
+{
+    if (flags & bfBroadcast) {
+        message(owner, evBroadcast, command, this);
+    } else {
+        TEvent e;
+        e.setCommand(evCommand, command, this);
+        putEvent(e);
+    }
+}
+
+void TButton::handleEvent(TEvent& event)
+{
+    TRect clickRect = getExtent();
+    clickRect.a.x++;
+    clickRect.b.x--;
+    clickRect.b.y--;
+    if (event.what == evMouseDown) {
+        if (state & sfDisabled) {
+            clearEvent(event);
+            return;
+        }
+        if (!(state & sfSelected) && (options & ofSelectable))
+            select();
+        // Shown pressed while the pointer stays on it; released over it, it acts.
+        bool down = false;
+        do {
+            bool inside = clickRect.contains(makeLocal(event.mouse.where));
+            if (inside != down)
+                down = inside;
+        } while (mouseEvent(event, evMouseMove));
+        if (clickRect.contains(makeLocal(event.mouse.where)))
+            press();
+        clearEvent(event);
+        return;
+    }
+    TView::handleEvent(event);
+    switch (event.what) {
+    case evKeyDown: {
+        char c = hotKey();
+        bool isHot = c != 0 && (event.keyDown.keyCode == getAltCode(c) ||
+                                (owner && owner->phase == phPostProcess &&
+                                 std::toupper(event.keyDown.charCode) == c));
+        bool isSpace = (state & sfSelected) && owner && owner->phase == phFocused &&
+                       event.keyDown.charCode == ' ';
+        if (isHot || isSpace) {
+            press();
+            clearEvent(event);
+        }
+        break;
+    }
+    case evBroadcast:
+        if (event.message.command == cmDefault && amDefault && !(state & sfDisabled)) {
+            press();
+            clearEvent(event);
+        }
+        break;
+    default:
+        break;
+    }
+}

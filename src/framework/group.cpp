@@ -1,0 +1,222 @@
+#include "framework/group.h"
+
+#include <algorithm>
+
+#include "framework/commands.h"
+
+TGroup::TGroup(const TRect& bounds) : TView(bounds)
+{
+    options |= ofSelectable;
+    eventMask = 0xFFFF;
+}
+
+TGroup::~TGroup()
+{
+    std::vector<TView*> views;
+    views.swap(views_);
+    current = nullptr;
+    for (TView* v : views) {
+        v->owner = nullptr;
+        delete v;
+    }
+}
+
+void TGroup::draw()
+{
+    // Back to front, so that front views cover the ones behind them.
+    for (auto it = views_.rbegin(); it != views_.rend(); ++it)
+        (*it)->paint();
+}
+
+void TGroup::doHandleEvent(TView* p, TEvent& event)
+{
+    if (!p || event.what == evNothing)
+        return;
+    if ((p->state & sfDisabled) && (event.what & (positionalEvents | focusedEvents)))
+        return;
+    if (phase == phPreProcess && !(p->options & ofPreProcess))
+        return;
+    if (phase == phPostProcess && !(p->options & ofPostProcess))
+        return;
+    if (event.what & p->eventMask)
+        p->handleEvent(event);
+}
+
+void TGroup::handleEvent(TEvent& event)
+{
+    TView::handleEvent(event);
+    if (event.what == evNothing)
+        return;
+    // Handlers may insert or remove views (a nested modal run does), so each pass walks a
+    // copy and skips views that have left the group meanwhile.
+    std::vector<TView*> views = views_;
+    auto stillHere = [this](TView* p) { return p->owner == this; };
+    if (event.what & focusedEvents) {
+        phase = phPreProcess;
+        for (TView* p : views)
+            if (stillHere(p))
+                doHandleEvent(p, event);
+        phase = phFocused;
+        doHandleEvent(current, event);
+        phase = phPostProcess;
+        for (TView* p : views)
+            if (stillHere(p))
+                doHandleEvent(p, event);
+        phase = phFocused;
+    } else if (event.what & positionalEvents) {
+        phase = phFocused;
+        doHandleEvent(firstThat([&event](TView* p) { return p->containsMouse(event); }), event);
+    } else {
+        phase = phFocused;
+        for (TView* p : views)
+            if (stillHere(p))
+                doHandleEvent(p, event);
+    }
+}
+
+void TGroup::changeBounds(const TRect& bounds)
+{
+    TPoint d{(bounds.b.x - bounds.a.x) - size.x, (bounds.b.y - bounds.a.y) - size.y};
+    setBounds(bounds);
+    if (d.x != 0 || d.y != 0) {
+        for (TView* p : std::vector<TView*>(views_)) {
+            TRect r;
+            p->calcBounds(r, d);
+            p->changeBounds(r);
+        }
+    }
+    drawView();
+}
+
+std::uint16_t TGroup::execute()
+{
+    do {
+        endState = 0;
+        do {
+            TEvent event;
+            getEvent(event);
+            handleEvent(event);
+        } while (endState == 0);
+    } while (!valid(endState));
+    return endState;
+}
+
+void TGroup::endModal(std::uint16_t command)
+{
+    if (state & sfModal)
+        endState = command;
+    else
+        TView::endModal(command);
+}
+
+bool TGroup::valid(std::uint16_t command)
+{
+    for (TView* p : views_)
+        if (!p->valid(command))
+            return false;
+    return true;
+}
+
+void TGroup::insert(TView* p) { insertBefore(p, first()); }
+
+void TGroup::insertBefore(TView* p, TView* target)
+{
+    if (!p || p->owner || (target && target->owner != this))
+        return;
+    if (p->options & ofCenterX)
+        p->origin.x = (size.x - p->size.x) / 2;
+    if (p->options & ofCenterY)
+        p->origin.y = (size.y - p->size.y) / 2;
+    auto at = target ? std::find(views_.begin(), views_.end(), target) : views_.end();
+    views_.insert(at, p);
+    p->owner = this;
+    if ((p->options & ofSelectable) && (p->state & sfVisible))
+        resetCurrent();
+    drawView();
+}
+
+void TGroup::remove(TView* p)
+{
+    auto it = std::find(views_.begin(), views_.end(), p);
+    if (it == views_.end())
+        return;
+    views_.erase(it);
+    p->owner = nullptr;
+    if (current == p) {
+        p->state &= static_cast<std::uint16_t>(~sfSelected);
+        current = nullptr;
+        resetCurrent();
+    }
+    drawView();
+}
+
+void TGroup::bringToFront(TView* p)
+{
+    auto it = std::find(views_.begin(), views_.end(), p);
+    if (it == views_.end() || it == views_.begin())
+        return;
+    views_.erase(it);
+    views_.insert(views_.begin(), p);
+    drawView();
+}
+
+std::uint16_t TGroup::execView(TView* p)
+{
+    if (!p)
+        return cmCancel;
+    std::uint16_t saveOptions = p->options;
+    TGroup* saveOwner = p->owner;
+    TView* saveCurrent = current;
+    TView* saveTopView = setTopView(p);
+    p->options &= static_cast<std::uint16_t>(~ofSelectable);
+    p->setState(sfModal, true);
+    if (!saveOwner)
+        insert(p);
+    setCurrent(p, enterSelect);
+    std::uint16_t result = p->execute();
+    if (!saveOwner)
+        remove(p);
+    if (saveCurrent && saveCurrent->owner == this)
+        setCurrent(saveCurrent, leaveSelect);
+    p->setState(sfModal, false);
+    p->options = saveOptions;
+    setTopView(saveTopView);
+    return result;
+}
+
+TView* TGroup::firstThat(const std::function<bool(TView*)>& test) const
+{
+    for (TView* p : views_)
+        if (test(p))
+            return p;
+    return nullptr;
+}
+
+void TGroup::forEach(const std::function<void(TView*)>& action)
+{
+    for (TView* p : std::vector<TView*>(views_))
+        if (p->owner == this)
+            action(p);
+}
+
+void TGroup::setCurrent(TView* p, selectMode)
+{
+    // One selected view per group: the one that gets focused events. A modal run makes its
+    // view current and gives the selection back afterwards, so the views beneath look and
+    // act unselected while it runs.
+    if (current == p)
+        return;
+    if (current)
+        current->setState(sfSelected, false);
+    if (p)
+        p->setState(sfSelected, true);
+    current = p;
+}
+
+void TGroup::resetCurrent()
+{
+    TView* p = firstThat([](TView* v) {
+        return (v->state & sfVisible) && (v->options & ofSelectable);
+    });
+    setCurrent(p, normalSelect);
+}

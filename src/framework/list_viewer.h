@@ -1,0 +1,36 @@
+#pragma once
+#include "framework/view.h"
+
+class TScrollBar;
+
+// A list of range items in numCols columns; the derived class gives each item's text.
+class TListViewer : public TView {
+public:
+    TListViewer(const TRect& bounds, std::uint16_t aNumCols, TScrollBar* aHScrollBar,
+                TScrollBar* aVScrollBar);
+
+    void draw() override;
+    void handleEvent(TEvent& event) override;
+    TPalette getPalette() const override;
+    virtual void getText(char* dest, short item, short maxLen);
+    virtual bool isSelected(short item);
+    virtual void focusItem(short item);
+    virtual void selectItem(short item);
+
+    void setRange(short aRange);
+    // Focuses item, clamped to 0 .. range - 1; does nothing for an empty list.
+    void focusItemNum(short item);
+
+    TScrollBar* hScrollBar;
+    TScrollBar* vScrollBar;
+    short numCols;
+    short topItem = 0;
+    short focused = 0;
+    short range = 0;
+
+protected:
+    // The framework's handling of keys, mouse, wheel and the bars' broadcasts.
+    void handleKey(TEvent& event);
+    void handleBroadcast(TEvent& event);
+    void handleWheel(TEvent& event);
+};

@@ -1,0 +1,161 @@
+#include "framework/program.h"
+
+#include "framework/commands.h"
+#include "framework/desk_top.h"
+#include "framework/keys.h"
+#include "framework/menu_bar.h"
+#include "framework/status_line.h"
+#include "platform/printer.h"
+#include "platform/terminal_driver.h"
+
+TProgram* TProgram::application = nullptr;
+TDeskTop* TProgram::deskTop = nullptr;
+TStatusLine* TProgram::statusLine = nullptr;
+TMenuBar* TProgram::menuBar = nullptr;
+
+namespace {
+TRect screenRect()
+{
+    platform::TerminalDriver* t = platform::terminal();
+    return t ? TRect(0, 0, t->width(), t->height()) : TRect(0, 0, 80, 25);
+}
+
+// The application's colour table (attributes: background << 4 | foreground).
+constexpr char appPalette[] =
+    "\x71\x70\x78\x74\x20\x70\x24"                   // 1-7: desktop, bars, top-level text
+    "\x17\x1F\x1A\x31\x31\x1E\x71\x1F"               // 8-15: blue window
+    "\x70\x7F\x7A\x13\x13\x70\x20\x2B\x2F\x78\x2E\x70\x30\x2F\x3E\x31";  // 16-31: dialog
+}  // namespace
+
+TProgInit::TProgInit(TStatusLine* (*cStatusLine)(TRect), TMenuBar* (*cMenuBar)(TRect),
+                     TDeskTop* (*cDeskTop)(TRect))
+    : createStatusLine(cStatusLine), createMenuBar(cMenuBar), createDeskTop(cDeskTop)
+{
+}
+
+TProgram::TProgram()
+    : TProgInit(&TProgram::initStatusLine, &TProgram::initMenuBar, &TProgram::initDeskTop),
+      TGroup(screenRect())
+{
+    application = this;
+    state = sfVisible | sfSelected | sfFocused | sfModal | sfExposed;
+    options = 0;
+    screen_.resize(size.x, size.y);
+    platform::setCriticalErrorHandler(&systemErrorLine);
+    if (createDeskTop && (deskTop = createDeskTop(getExtent())) != nullptr)
+        insert(deskTop);
+    if (createStatusLine && (statusLine = createStatusLine(getExtent())) != nullptr)
+        insert(statusLine);
+    if (createMenuBar && (menuBar = createMenuBar(getExtent())) != nullptr)
+        insert(menuBar);
+}
+
+TProgram::~TProgram()
+{
+    platform::setCriticalErrorHandler(nullptr);
+    application = nullptr;
+    deskTop = nullptr;
+    statusLine = nullptr;
+    menuBar = nullptr;
+}
+
+TPalette TProgram::getPalette() const { return TPalette(appPalette, sizeof appPalette - 1); }
+
+void TProgram::handleEvent(TEvent& event)
+{
+    TGroup::handleEvent(event);
+    if (event.what == evCommand && event.message.command == cmQuit) {
+        endModal(cmQuit);
+        clearEvent(event);
+    }
+}
+
+void TProgram::putEvent(TEvent& event) { pending_ = event; }
+
+void TProgram::getEvent(TEvent& event)
+{
+    if (pending_.what != evNothing) {
+        event = pending_;
+        pending_.what = evNothing;
+    } else if (platform::TerminalDriver* t = platform::terminal()) {
+        TEventQueue::Hooks hooks;
+        hooks.beforeWait = [this] { paintScreen(); };
+        hooks.resized = [this](int w, int h) { setScreenSize(w, h); };
+        hooks.redraw = [this] { needsRepaint = true; };
+        queue_.next(event, *t, hooks);
+    } else {
+        event.what = evNothing;
+    }
+    // The status line sees every key and every press on its own row first.
+    if (statusLine) {
+        TView* line = statusLine;
+        if (event.what == evKeyDown ||
+            (event.what == evMouseDown && firstThat([&event](TView* p) {
+                 return p->containsMouse(event);
+             }) == line))
+            line->handleEvent(event);
+    }
+}
+
+void TProgram::run() { execute(); }
+
+TView* TProgram::validView(TView* p)
+{
+    if (!p)
+        return nullptr;
+    if (!p->valid(cmValid)) {
+        destroy(p);
+        return nullptr;
+    }
+    return p;
+}
+
+TStatusLine* TProgram::initStatusLine(TRect r)
+{
+    r.a.y = r.b.y - 1;
+    return new TStatusLine(r, *new TStatusDef(0, 0xFFFF) + *new TStatusItem("~Alt-X~ Exit", kbAltX, cmQuit));
+}
+
+TMenuBar* TProgram::initMenuBar(TRect r)
+{
+    r.b.y = r.a.y + 1;
+    return new TMenuBar(r);
+}
+
+TDeskTop* TProgram::initDeskTop(TRect r)
+{
+    r.a.y++;
+    r.b.y--;
+    return new TDeskTop(r);
+}
+
+void TProgram::paintScreen()
+{
+    platform::TerminalDriver* t = platform::terminal();
+    if (screen_.width() != size.x || screen_.height() != size.y)
+        screen_.resize(size.x, size.y);
+    screen_.fill(platform::Cell{' ', 0x07});
+    paintTarget = {&screen_, {0, 0}, TRect(0, 0, size.x, size.y)};
+    TPoint saved = origin;
+    origin = {0, 0};
+    draw();
+    origin = saved;
+    paintTarget = {};
+    needsRepaint = false;
+    if (t) {
+        t->flush(screen_);
+        t->setCursor(0, 0, false);
+    }
+}
+
+void TProgram::setScreenSize(int width, int height)
+{
+    if (width == size.x && height == size.y)
+        return;
+    changeBounds(TRect(0, 0, width, height));
+}
+
+TApplication::TApplication()
+    : TProgInit(&TProgram::initStatusLine, &TProgram::initMenuBar, &TProgram::initDeskTop)
+{
+}

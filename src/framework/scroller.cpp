@@ -1,0 +1,66 @@
+#include "framework/scroller.h"
+
+#include "framework/commands.h"
+#include "framework/scroll_bar.h"
+
+TScroller::TScroller(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar)
+    : TView(bounds), hScrollBar(aHScrollBar), vScrollBar(aVScrollBar)
+{
+    options |= ofSelectable;
+    eventMask |= evBroadcast | evMouseWheel;
+}
+
+TPalette TScroller::getPalette() const
+{
+    // normal text, selected text
+    static constexpr char p[] = {6, 7};
+    return TPalette(p, sizeof p);
+}
+
+void TScroller::changeBounds(const TRect& bounds)
+{
+    setBounds(bounds);
+    // The bars' ranges and page steps depend on the size.
+    setLimit(limit.x, limit.y);
+    drawView();
+}
+
+void TScroller::setLimit(int x, int y)
+{
+    limit = {x, y};
+    if (hScrollBar)
+        hScrollBar->setParams(hScrollBar->value, 0, x - size.x, size.x - 1, hScrollBar->arStep);
+    if (vScrollBar)
+        vScrollBar->setParams(vScrollBar->value, 0, y - size.y, size.y - 1, vScrollBar->arStep);
+    scrollDraw();
+}
+
+void TScroller::scrollTo(int x, int y)
+{
+    if (hScrollBar)
+        hScrollBar->setValue(x);
+    if (vScrollBar)
+        vScrollBar->setValue(y);
+}
+
+void TScroller::scrollDraw()
+{
+    TPoint d{hScrollBar ? hScrollBar->value : 0, vScrollBar ? vScrollBar->value : 0};
+    if (!(d == delta)) {
+        delta = d;
+        drawView();
+    }
+}
+
+void TScroller::handleEvent(TEvent& event)
+{
+    TView::handleEvent(event);
+    if (event.what == evBroadcast && event.message.command == cmScrollBarChanged &&
+        (event.message.infoPtr == hScrollBar || event.message.infoPtr == vScrollBar)) {
+        scrollDraw();
+    } else if (event.what == evMouseWheel && vScrollBar) {
+        int step = event.mouse.wheel == mwUp ? -wheelLines : wheelLines;
+        scrollTo(delta.x, delta.y + step);
+        clearEvent(event);
+    }
+}

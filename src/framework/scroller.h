@@ -1,0 +1,26 @@
+#pragma once
+#include "framework/view.h"
+
+class TScrollBar;
+
+// A view onto a larger area of limit columns by rows, scrolled by its bars: delta is the
+// position of the area shown at the view's top-left corner.
+class TScroller : public TView {
+public:
+    TScroller(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar);
+
+    void changeBounds(const TRect& bounds) override;
+    void handleEvent(TEvent& event) override;
+    TPalette getPalette() const override;
+    virtual void scrollDraw();
+
+    void scrollTo(int x, int y);
+    void setLimit(int x, int y);
+
+    TPoint delta;
+    TPoint limit;
+    TScrollBar* hScrollBar;
+    TScrollBar* vScrollBar;
+
+    static constexpr int wheelLines = 3;
+};

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+#include "framework/view.h"
+
+// Fixed text. Line feeds start new lines, a line that begins with the centring code 3 is
+// centred, and lines wider than the view wrap at a blank.
+class TStaticText : public TView {
+public:
+    TStaticText(const TRect& bounds, const char* aText);
+    void draw() override;
+    TPalette getPalette() const override;
+    const std::string& getText() const { return text; }
+
+protected:
+    std::string text;  // its own copy, up to the first NUL
+};

@@ -1,0 +1,121 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "framework/draw_buffer.h"
+#include "framework/event.h"
+#include "framework/geometry.h"
+
+class TGroup;
+
+// State flags.
+constexpr std::uint16_t sfVisible = 0x001, sfCursorVis = 0x002, sfCursorIns = 0x004,
+    sfShadow = 0x008, sfActive = 0x010, sfSelected = 0x020, sfFocused = 0x040,
+    sfDragging = 0x080, sfDisabled = 0x100, sfModal = 0x200, sfDefault = 0x400,
+    sfExposed = 0x800;
+// Option flags.
+constexpr std::uint16_t ofSelectable = 0x001, ofTopSelect = 0x002, ofFirstClick = 0x004,
+    ofFramed = 0x008, ofPreProcess = 0x010, ofPostProcess = 0x020, ofBuffered = 0x040,
+    ofTileable = 0x080, ofCenterX = 0x100, ofCenterY = 0x200, ofCentered = 0x300,
+    ofValidate = 0x400;
+// Grow modes: which edges follow the owner when it changes size.
+constexpr std::uint8_t gfGrowLoX = 0x01, gfGrowLoY = 0x02, gfGrowHiX = 0x04,
+    gfGrowHiY = 0x08, gfGrowAll = 0x0F, gfGrowRel = 0x10;
+// Drag modes.
+constexpr std::uint8_t dmDragMove = 0x01, dmDragGrow = 0x02, dmLimitLoX = 0x10,
+    dmLimitLoY = 0x20, dmLimitHiX = 0x40, dmLimitHiY = 0x80, dmLimitAll = 0xF0;
+
+constexpr std::uint8_t errorAttr = 0xCF;
+
+// A palette maps a view's colour indexes (1-based) to its owner's indexes; the application's
+// palette maps them to attributes.
+using TPalette = std::string_view;
+
+class TView {
+public:
+    explicit TView(const TRect& bounds);
+    virtual ~TView();
+    TView(const TView&) = delete;
+    TView& operator=(const TView&) = delete;
+
+    virtual void draw();
+    virtual void handleEvent(TEvent& event);
+    virtual TPalette getPalette() const;
+    virtual void setState(std::uint16_t aState, bool enable);
+    virtual void changeBounds(const TRect& bounds);
+    virtual void sizeLimits(TPoint& min, TPoint& max);
+    virtual bool valid(std::uint16_t command);
+    virtual std::uint16_t execute();
+    virtual void endModal(std::uint16_t command);
+    virtual void getEvent(TEvent& event);
+    virtual void putEvent(TEvent& event);
+
+    // Geometry.
+    TRect getBounds() const;
+    TRect getExtent() const;
+    TRect getClipRect() const;
+    void setBounds(const TRect& bounds);
+    void locate(TRect bounds);
+    void moveTo(int x, int y);
+    void growTo(int x, int y);
+    void calcBounds(TRect& bounds, TPoint delta);
+    TPoint makeGlobal(TPoint source) const;
+    TPoint makeLocal(TPoint source) const;
+    bool mouseInView(TPoint mouse) const;
+    bool containsMouse(const TEvent& event) const;
+
+    // Drawing. drawView only asks for a repaint; painting happens before the program waits.
+    void drawView();
+    void writeLine(int x, int y, int w, int h, const TDrawBuffer& b);
+    void writeBuf(int x, int y, int w, int h, const TCell* cells);
+    void writeChar(int x, int y, char c, std::uint8_t color, int count);
+    void writeStr(int x, int y, std::string_view str, std::uint8_t color);
+    std::uint16_t getColor(std::uint16_t color);
+    std::uint8_t mapColor(std::uint8_t index);
+
+    // State and focus.
+    bool getState(std::uint16_t aState) const { return (state & aState) == aState; }
+    bool isFocused() const;  // selected here and in every owner up to the top
+    void select();
+    void show();
+    void hide();
+    void makeFirst();
+    TView* topView();
+
+    // Events.
+    void clearEvent(TEvent& event);
+    bool mouseEvent(TEvent& event, std::uint16_t mask);
+    void dragView(TEvent& event, std::uint8_t mode, TRect limits, TPoint minSize, TPoint maxSize);
+
+    TGroup* owner = nullptr;
+    TPoint origin;
+    TPoint size;
+    TPoint cursor;
+    std::uint8_t growMode = 0;
+    std::uint8_t dragMode = dmLimitLoY;
+    std::uint16_t helpCtx = 0;
+    std::uint16_t state = sfVisible;
+    std::uint16_t options = 0;
+    std::uint16_t eventMask = evMouseDown | evKeyDown | evCommand;
+
+    // Where the view's drawing goes during one paint of the screen (set by the program).
+    struct PaintTarget {
+        platform::ScreenBuffer* screen = nullptr;
+        TPoint origin;  // screen position of the view's (0,0)
+        TRect clip;     // screen cells the view may write
+    };
+    static PaintTarget paintTarget;
+    static bool needsRepaint;
+    // Paints this view (and its shadow) into the current target inside the clip of its owner.
+    void paint();
+};
+
+// Sends an event straight to a view; returns the info pointer the handler left, when it
+// handled (cleared) the event, else null.
+void* message(TView* receiver, std::uint16_t what, std::uint16_t command, void* infoPtr);
+
+// Removes a view from its owner and deletes it (nothing for null).
+void destroy(TView* view);
+
+// A heap copy of a NUL-terminated string, exactly its length plus one byte (null for null).
+char* NewStr(const char* s);

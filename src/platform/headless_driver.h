@@ -1,0 +1,75 @@
+#pragma once
+// A terminal for tests and benchmarks: a fixed cell grid that tests read back, fed by a script
+// of input events and checks. Each check runs when the program next waits for input, so it
+// sees the screen as the program has just painted it.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "platform/terminal_driver.h"
+
+namespace platform {
+
+class HeadlessDriver : public TerminalDriver {
+public:
+    HeadlessDriver(int width, int height);
+
+    using Check = std::function<void(const HeadlessDriver&)>;
+
+    // Script steps, run in order.
+    HeadlessDriver& key(std::uint16_t keyCode);
+    HeadlessDriver& text(const std::string& typed);  // printable ASCII, one key each
+    HeadlessDriver& press(int x, int y, std::uint8_t button = kMouseLeft);
+    HeadlessDriver& release(int x, int y, std::uint8_t button = kMouseLeft);
+    HeadlessDriver& move(int x, int y);               // motion with the held buttons
+    HeadlessDriver& click(int x, int y);              // press and release
+    HeadlessDriver& doubleClick(int x, int y);        // two clicks at once
+    HeadlessDriver& wheelUp(int x, int y);
+    HeadlessDriver& wheelDown(int x, int y);
+    HeadlessDriver& resize(int width, int height);
+    HeadlessDriver& wait(int ms);                     // time passes without input
+    HeadlessDriver& check(Check c);
+
+    // What the program last showed.
+    const ScreenBuffer& screen() const { return shown_; }
+    std::string row(int y) const;                     // CP437 bytes of one row
+    std::string text(int x, int y, int length) const;
+    std::uint8_t attr(int x, int y) const;
+    int flushes() const { return flushes_; }
+    // True when the program asked for more input than the script had. It is then fed Esc
+    // and Alt-X in turn, which closes every level, so that a faulty test still ends.
+    bool exhausted() const { return exhausted_; }
+    std::size_t stepsLeft() const { return steps_.size(); }
+
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    void flush(const ScreenBuffer& screen) override;
+    void setCursor(int, int, bool) override {}
+    InputEvent read(int timeoutMs) override;
+    std::uint64_t nowMs() override { return now_; }
+
+private:
+    struct Step {
+        enum class Kind { Input, Check, Wait, Resize } kind;
+        InputEvent event;
+        Check check;
+        int ms = 0;
+        int width = 0;
+        int height = 0;
+    };
+    HeadlessDriver& mouse(InputEvent::MouseAction action, int x, int y, std::uint8_t button);
+
+    int width_;
+    int height_;
+    ScreenBuffer shown_;
+    std::deque<Step> steps_;
+    std::uint8_t held_ = 0;
+    std::uint64_t now_ = 1000;
+    int flushes_ = 0;
+    bool exhausted_ = false;
+    int fed_ = 0;
+};
+
+}  // namespace platform
