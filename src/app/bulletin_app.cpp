@@ -1,1 +1,67 @@
-// placeholder
+#include "app/bulletin_app.h"
+
+#include <cstring>
+
+#include "app/commands.h"
+#include "app/header_lines.h"
+#include "app/help_boxes.h"
+#include "config/config_file_name.h"
+#include "framework/desk_top.h"
+#include "framework/keys.h"
+#include "framework/status_line.h"
+#include "reader/bulletin_dialog.h"
+
+TBulletinApp::TBulletinApp(int argc, char** argv)
+    : TProgInit(&TBulletinApp::initStatusLine, &TProgram::initMenuBar, &TProgram::initDeskTop)
+{
+    const char* path = (argc == 2 && argv && argv[1]) ? argv[1] : "QXDATA.DAT";
+    // Never more than the buffer holds; main refuses longer paths before the screen starts.
+    std::strncpy(configFileName, path, configFileNameSize - 1);
+    configFileName[configFileNameSize - 1] = '\0';
+    insertHeaderLines(*this, "QXMSG.DAT");
+    bulletinMenu();
+}
+
+TBulletinApp::~TBulletinApp() = default;
+
+TStatusLine* TBulletinApp::initStatusLine(TRect r)
+{
+    r.a.y = r.b.y - 1;
+    return new TStatusLine(r, *new TStatusDef(0, 0xFFFF) +
+                                  *new TStatusItem("~Alt-X~ Quit", kbAltX, cmQuit) +
+                                  *new TStatusItem("~Alt-B~ Bulletin Menu", kbAltB, cmBulletinMenu) +
+                                  *new TStatusItem("~F1~ Help", kbF1, cmHelp) +
+                                  *new TStatusItem("~F3~ Print", kbF3, cmPrint) +
+                                  *new TStatusItem("~F10~ About", kbF10, cmAbout));
+}
+
+void TBulletinApp::bulletinMenu()
+{
+    TView* d = validView(new TBulletinDialog());
+    if (d)
+        deskTop->execView(d);
+    destroy(d);
+}
+
+void TBulletinApp::handleEvent(TEvent& event)
+{
+    TApplication::handleEvent(event);
+    if (event.what != evCommand)
+        return;
+    switch (event.message.command) {
+    case cmHelp:
+        showAppHelp();
+        clearEvent(event);
+        break;
+    case cmAbout:
+        showAbout();
+        clearEvent(event);
+        break;
+    case cmBulletinMenu:
+        bulletinMenu();
+        clearEvent(event);
+        break;
+    default:
+        break;
+    }
+}

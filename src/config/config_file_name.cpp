@@ -1,0 +1,3 @@
+#include "config/config_file_name.h"
+
+char configFileName[configFileNameSize] = {};

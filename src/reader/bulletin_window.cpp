@@ -1,0 +1,98 @@
+#include "reader/bulletin_window.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/commands.h"
+#include "app/help_boxes.h"
+#include "framework/keys.h"
+#include "framework/scroll_bar.h"
+#include "reader/bulletin_state.h"
+#include "reader/text_store.h"
+
+TBulletinWindow::TBulletinWindow(const TRect& bounds, const char* aTitle, short aNumber)
+    : TWindowInit(&TWindow::initFrame), TWindow(bounds, aTitle, aNumber)
+{
+    TScrollBar* vScrollBar = standardScrollBar(sbVertical | sbHandleKeyboard);
+    TScrollBar* hScrollBar = standardScrollBar(sbHorizontal | sbHandleKeyboard);
+    TRect r = getClipRect();
+    r.grow(-1, -1);
+    insert(new TBulletinViewer(r, hScrollBar, vScrollBar));
+}
+
+TBulletinWindow::~TBulletinWindow() = default;
+
+void TBulletinWindow::handleEvent(TEvent& event)
+{
+    TWindow::handleEvent(event);
+    if (event.what == evKeyDown) {
+        if (event.keyDown.keyCode == kbEsc) {
+            endModal(1);
+            clearEvent(event);
+        }
+    } else if (event.what == evCommand) {
+        switch (event.message.command) {
+        case cmQuit:
+            endModal(1);
+            event.setCommand(evCommand, cmQuit, nullptr);
+            putEvent(event);
+            clearEvent(event);
+            break;
+        case cmHelp:
+            showBulletinHelp();
+            clearEvent(event);
+            break;
+        case cmCancel:
+            endModal(1);
+            clearEvent(event);
+            break;
+        case cmAbout:
+            showAbout();
+            clearEvent(event);
+            break;
+        case cmPrint:
+            printFile();
+            clearEvent(event);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+TBulletinViewer::TBulletinViewer(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar)
+    : TScroller(bounds, aHScrollBar, aVScrollBar)
+{
+    growMode = gfGrowHiX | gfGrowHiY;
+    options |= ofFramed;
+    setLimit(limitColumns, limitLines);
+}
+
+TBulletinViewer::~TBulletinViewer() = default;
+
+void TBulletinViewer::draw()
+{
+    auto color = static_cast<std::uint8_t>(getColor(0x0301) & 0xFF);
+    // Rows are built in a draw buffer; a viewer wider than it (a very wide terminal) shows
+    // blanks past its end rather than overrunning it.
+    const int width = std::min(size.x, maxViewWidth);
+    TDrawBuffer b;
+    char row[maxViewWidth + 1];
+    for (int i = 0; i < size.y; ++i) {
+        b.moveChar(0, ' ', color, width);
+        int j = delta.y + i;
+        // Only entries below the count belong to the bulletin; later ones may point to
+        // released lines of an earlier bulletin.
+        if (j >= 0 && j < bulletinLineCount && j < maxBulletinLines && bulletinLines[j]) {
+            const char* line = bulletinLines[j];
+            std::size_t len = std::strlen(line);
+            if (delta.x >= 0 && len > static_cast<std::size_t>(delta.x)) {
+                std::size_t n = std::min(len - static_cast<std::size_t>(delta.x), static_cast<std::size_t>(width));
+                std::memcpy(row, line + delta.x, n);
+                row[n] = '\0';
+                b.moveBuf(0, row, color, static_cast<int>(n));
+            }
+        }
+        writeLine(0, i, width, 1, b);
+    }
+}
