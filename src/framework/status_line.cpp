@@ -83,7 +83,7 @@ void TStatusLine::drawSelect(const TStatusItem* selected)
     auto select = static_cast<std::uint16_t>(getColor(0x0504));
     TDrawBuffer b;
     b.moveChar(0, ' ', static_cast<std::uint8_t>(normal), size.x);
-    int x = 1;
+    int x = 0;
     for (const TStatusItem* t = items; t; t = t->next) {
         if (t->text.empty())
             continue;
@@ -103,7 +103,7 @@ TStatusItem* TStatusLine::itemAt(TPoint local) const
 {
     if (local.y != 0)
         return nullptr;
-    int x = 1;
+    int x = 0;
     for (TStatusItem* t = items; t; t = t->next) {
         if (t->text.empty())
             continue;

@@ -1,0 +1,141 @@
+// Frames and windows: number, icons, moving, zooming, resizing and what follows a resize.
+#include <gtest/gtest.h>
+
+#include "framework/commands.h"
+#include "framework/desk_top.h"
+#include "framework/dialog.h"
+#include "framework/keys.h"
+#include "framework/scroll_bar.h"
+#include "framework/scroller.h"
+#include "framework/status_line.h"
+#include "framework/window.h"
+#include "support/headless_app.h"
+#include "support/screen_text.h"
+
+namespace {
+
+struct Win : TWindow {
+    Win(TRect r, short n) : TWindowInit(&TWindow::initFrame), TWindow(r, "Title", n) {}
+};
+
+TEST(Window, ShowsItsNumberOnlyFromOneToNine)
+{
+    for (short n : {0, 1, 9, 10, 11}) {
+        HeadlessApp h;
+        auto* w = new Win(TRect(0, 0, 30, 8), n);
+        TProgram::deskTop->insert(w);
+        TProgram::application->paintScreen();
+        std::string top = utf8Row(h.driver(), 1).substr(0, 30 * 3);
+        bool shown = n >= 1 && n <= 9;
+        EXPECT_EQ(top.find(std::to_string(n)) != std::string::npos, shown) << "number " << n << ": " << top;
+        destroy(w);
+    }
+}
+
+TEST(Window, FrameOfTheSelectedWindowHasIconsAndTitle)
+{
+    HeadlessApp h;
+    auto* w = new Win(TRect(0, 0, 30, 6), 3);
+    TProgram::deskTop->insert(w);
+    TProgram::application->paintScreen();
+    EXPECT_EQ(utf8Text(h.driver(), 0, 1, 30), "╔═[■]══════ Title ═════3═[↑]═╗");
+    EXPECT_EQ(utf8Text(h.driver(), 0, 2, 30), "║                            ║");
+    EXPECT_EQ(utf8Text(h.driver(), 0, 6, 30), "╚═══════════════════════════─┘");
+    destroy(w);
+}
+
+TEST(Window, CloseIconEndsAModalDialogAsCancel)
+{
+    HeadlessApp h;
+    h.driver().click(3, 1);  // the close icon of a dialog at desktop (0,0)
+    auto* w = new TDialog(TRect(0, 0, 30, 8), "Modal");
+    EXPECT_EQ(TProgram::deskTop->execView(w), cmCancel);
+    destroy(w);
+    EXPECT_FALSE(h.driver().exhausted());
+}
+
+TEST(Window, DraggingTheTopBorderMovesItButNotAboveTheDesktop)
+{
+    HeadlessApp h;
+    auto* w = new Win(TRect(10, 5, 40, 12), 1);
+    TProgram::deskTop->insert(w);
+    h.driver().press(20, 6).move(25, 9).check([w](const platform::HeadlessDriver&) {
+        EXPECT_EQ(w->origin, (TPoint{15, 8}));
+    }).move(25, 0).release(25, 0).key(kbEsc);
+    TEvent e;
+    TProgram::application->getEvent(e);
+    TProgram::application->handleEvent(e);
+    EXPECT_EQ(w->origin, (TPoint{15, 0})) << "the top border stays on the desktop";
+    destroy(w);
+}
+
+TEST(Window, ZoomAndResizeRecomputeTheScrollerRanges)
+{
+    HeadlessApp h;
+    auto* w = new Win(TRect(0, 2, 40, 12), 1);
+    TScrollBar* v = w->standardScrollBar(sbVertical | sbHandleKeyboard);
+    TScrollBar* hb = w->standardScrollBar(sbHorizontal | sbHandleKeyboard);
+    TRect r = w->getClipRect();
+    r.grow(-1, -1);
+    auto* s = new TScroller(r, hb, v);
+    s->growMode = gfGrowHiX | gfGrowHiY;
+    s->setLimit(100, 50);
+    w->insert(s);
+    TProgram::deskTop->insert(w);
+    EXPECT_EQ(v->maxVal, 50 - 8);
+    EXPECT_EQ(hb->maxVal, 100 - 38);
+    EXPECT_EQ(v->pgStep, 7);
+
+    w->zoom();  // desktop is 80 x 23
+    EXPECT_EQ(w->getBounds(), TRect(0, 0, 80, 23));
+    EXPECT_EQ(s->size, (TPoint{78, 21}));
+    EXPECT_EQ(v->maxVal, 50 - 21);
+    EXPECT_EQ(hb->maxVal, 100 - 78);
+    EXPECT_EQ(v->getBounds(), TRect(79, 1, 80, 22)) << "the bar follows the frame";
+    w->zoom();
+    EXPECT_EQ(w->getBounds(), TRect(0, 2, 40, 12));
+
+    // Dragging the bottom-right corner; the window stays inside the desktop.
+    h.driver().press(39, 12).move(49, 17).release(49, 17);
+    TEvent e;
+    TProgram::application->getEvent(e);
+    TProgram::application->handleEvent(e);
+    EXPECT_EQ(w->getBounds(), TRect(0, 2, 50, 17));
+    EXPECT_EQ(v->maxVal, 50 - 13);
+    destroy(w);
+}
+
+TEST(Window, DoubleClickOnTheTopBorderZooms)
+{
+    HeadlessApp h;
+    auto* w = new Win(TRect(10, 5, 40, 12), 1);
+    TProgram::deskTop->insert(w);
+    h.driver().doubleClick(20, 6);
+    for (int i = 0; i < 4; ++i) {  // two presses, their releases, and the posted cmZoom
+        TEvent e;
+        TProgram::application->getEvent(e);
+        TProgram::application->handleEvent(e);
+    }
+    EXPECT_EQ(w->getBounds(), TRect(0, 0, 80, 23));
+    destroy(w);
+}
+
+TEST(Program, ResizeFollowsTheTerminalAndClipsWithoutCrashing)
+{
+    HeadlessApp h;
+    auto* d = new TDialog(TRect(20, 6, 60, 19), "Clip");
+    TProgram::deskTop->insert(d);
+    h.driver().resize(40, 12).check([](const platform::HeadlessDriver& drv) {
+        EXPECT_EQ(drv.screen().width(), 40);
+        EXPECT_NE(drv.row(11).find(' '), std::string::npos);
+    }).resize(120, 40).check([](const platform::HeadlessDriver& drv) {
+        EXPECT_EQ(drv.screen().height(), 40);
+    }).key(kbEsc);
+    TEvent e;
+    TProgram::application->getEvent(e);
+    EXPECT_EQ(TProgram::deskTop->size, (TPoint{120, 38}));
+    EXPECT_EQ(static_cast<TView*>(TProgram::statusLine)->origin.y, 39) << "the status line stays on the bottom row";
+    destroy(d);
+}
+
+}  // namespace
