@@ -1,0 +1,163 @@
+// Loading a bulletin into the text store: the line rule, and the file error box.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/config_file_name.h"
+#include "framework/keys.h"
+#include "reader/bulletin_dialog.h"
+#include "reader/text_store.h"
+#include "support/headless_app.h"
+#include "support/scratch_dir.h"
+#include "support/screen_text.h"
+
+namespace {
+
+std::vector<std::string> storeContents()
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < bulletinLineCount; ++i)
+        lines.emplace_back(bulletinLines[i]);
+    return lines;
+}
+
+// A Select Bulletin dialog over an empty configuration, to call readFile on.
+struct Loader {
+    Loader()
+    {
+        dir.write("QXDATA.DAT", "");
+        std::snprintf(configFileName, configFileNameSize, "%s", "QXDATA.DAT");
+        dialog = new TBulletinDialog;
+    }
+    ~Loader()
+    {
+        freeLines();
+        bulletinLineCount = 0;
+        destroy(dialog);
+    }
+    std::vector<std::string> load(const std::string& bytes)
+    {
+        dir.write("b.txt", bytes);
+        bulletinLineCount = 0;
+        dialog->readFile("b.txt");
+        return storeContents();
+    }
+    ScratchDir dir;
+    HeadlessApp app;
+    TBulletinDialog* dialog;
+};
+
+std::string chars(std::size_t n, char c = 'x') { return std::string(n, c); }
+
+struct LineCase {
+    const char* name;
+    std::string file;
+    std::vector<std::string> entries;
+};
+
+TEST(TextStore, LineRule)
+{
+    std::string lines1005;
+    std::vector<std::string> first1000;
+    for (int i = 0; i < 1005; ++i) {
+        lines1005 += "line " + std::to_string(i) + "\n";
+        if (i < 1000)
+            first1000.push_back("line " + std::to_string(i));
+    }
+    const LineCase cases[] = {
+        {"empty file", "", {}},
+        {"CR LF lines with an empty one", "a\r\n\r\nb\r\n", {"a", "", "b"}},
+        {"last line without LF", "one\nlast", {"one", "last"}},
+        {"final LF gives no extra entry", "x\n", {"x"}},
+        {"131 characters", chars(131) + "\n", {chars(131)}},
+        {"132 characters: the LF is an entry of its own", chars(132) + "\n", {chars(132), ""}},
+        {"133 characters", chars(132) + "c\n", {chars(132), "c"}},
+        {"300 characters", chars(300) + "\n", {chars(132), chars(132), chars(36)}},
+        {"Ctrl-Z ends the text", "ab\nc\x1a" "d\nnever\n", {"ab", "c"}},
+        {"NUL ends an entry's text", std::string("a\0b\nc\n", 6), {"a", "c"}},
+        {"a lone CR is dropped", "a\rb\n", {"ab"}},
+        {"control bytes and 0xFF are data", "\x1b]0;title\x07\xff\n", {"\x1b]0;title\x07\xff"}},
+        {"1005 lines: the first 1000", lines1005, first1000},
+    };
+    for (const LineCase& c : cases) {
+        Loader l;
+        EXPECT_EQ(l.load(c.file), c.entries) << c.name;
+    }
+}
+
+TEST(TextStore, ASecondSmallerBulletinShowsOnlyItsOwnLines)
+{
+    Loader l;
+    l.load("1\n2\n3\n4\n5\n");
+    freeLines();
+    EXPECT_EQ(l.load("a\nb\n"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(bulletinLineCount, 2);
+}
+
+TEST(TextStore, EachEntryIsAnExactCopy)
+{
+    Loader l;
+    l.load("abc\n\n");
+    ASSERT_EQ(bulletinLineCount, 2);
+    EXPECT_NE(bulletinLines[1], nullptr) << "an empty line is a one-byte copy, not null";
+    EXPECT_EQ(bulletinLines[1][0], '\0');
+}
+
+TEST(FileErrorBox, Layout)
+{
+    Loader l;  // provides the application and a real dialog
+    l.app.driver().check([](const platform::HeadlessDriver& drv) {
+        EXPECT_EQ(utf8Text(drv, 5, 7, 3), "╔═[") << screenDump(drv);
+        EXPECT_NE(utf8Row(drv, 7).find("-- ERROR!! --"), std::string::npos);
+        EXPECT_EQ(drv.text(7, 9, 23), "An error has occured.  ");
+        EXPECT_EQ(drv.text(7, 10, 28), "Please note the following:  ");
+        EXPECT_EQ(drv.text(7, 12, 28), "Error No: 2                 ");
+        EXPECT_EQ(drv.text(7, 13, 15), "Module:readFile");
+        std::string fifth = "Cannot open file: " + std::string(40, 'N');
+        EXPECT_EQ(drv.text(7, 15, 65), fifth + std::string(65 - fifth.size(), ' '));
+        EXPECT_EQ(drv.text(20, 17, 10), "    OK   \xDC");
+        EXPECT_EQ(utf8Text(drv, 74, 19, 1), "╝");
+    }).key(kbEsc);
+    l.dialog->showFileError(2, std::string(40, 'N').c_str());
+    EXPECT_FALSE(l.app.driver().exhausted());
+}
+
+TEST(FileErrorBoxDeathTest, AMissingBulletinEndsTheProgramWithStatus1AfterTheBox)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Loader l;
+            l.app.driver().check([](const platform::HeadlessDriver& drv) {
+                if (drv.text(7, 15, 26) == "Cannot open file: gone.txt" && drv.text(7, 12, 11) == "Error No: 2")
+                    std::fprintf(stderr, "saw the box\n");
+            }).key(kbEnter);
+            bulletinLineCount = 0;
+            l.dialog->readFile("gone.txt");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(1), "saw the box");
+}
+
+TEST(FileErrorBoxDeathTest, ADirectoryIsRefusedWithItsErrorNumber)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Loader l;
+            l.dir.write("QXDATA.DAT", "");
+            std::string dirName = "adir";
+            std::system(("mkdir " + l.dir.path() + "/" + dirName).c_str());
+            l.app.driver().check([](const platform::HeadlessDriver& drv) {
+                if (drv.text(7, 12, 12) == "Error No: 21")
+                    std::fprintf(stderr, "saw EISDIR\n");
+            }).key(kbEsc);
+            bulletinLineCount = 0;
+            l.dialog->readFile("adir");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(1), "saw EISDIR");
+}
+
+}  // namespace
