@@ -1,1 +1,87 @@
-// placeholder
+#include "config/bulletin_list.h"
+
+#include <cstring>
+
+#include "framework/scroll_bar.h"
+
+TBulletinList::TBulletinList(const TRect& bounds, std::uint16_t aNumCols, TScrollBar* aVScrollBar)
+    : TListViewer(bounds, aNumCols, nullptr, aVScrollBar)
+{
+    entryCount = 0;
+    BuildArray();
+    itemCount = entryCount;
+    setRange(itemCount);
+    // One position more than there are entries, set behind the bar's back (no redraw): moving
+    // the bar to the last position focuses the last entry, which puts the bar back one short.
+    vScrollBar->maxVal = itemCount;
+}
+
+TBulletinList::~TBulletinList() = default;
+
+void TBulletinList::getText(char* dest, short item, short)
+{
+    // A title has at most 55 characters and the list draws through a buffer of 256.
+    std::strcpy(dest, titles[item]);
+}
+
+void TBulletinList::handleEvent(TEvent& event)
+{
+    TView::handleEvent(event);
+    switch (event.what) {
+    case evMouseDown: {
+        const int colWidth = size.x / numCols + 1;
+        auto itemAt = [&](TPoint m) {
+            return static_cast<short>(m.y + size.y * (m.x / colWidth) + topItem);
+        };
+        short oldItem = focused;
+        short newItem = itemAt(makeLocal(event.mouse.where));
+        int autoCount = 0;
+        do {
+            if (newItem != oldItem)
+                focusItemNum(newItem);
+            oldItem = newItem;
+            // Unlike the framework's list, the second press of a double click selects at once,
+            // the item under the pointer, without waiting for the release.
+            if (event.mouse.doubleClick && range > focused) {
+                selectItem(focused);
+                break;
+            }
+            TPoint m = makeLocal(event.mouse.where);
+            if (mouseInView(event.mouse.where)) {
+                newItem = itemAt(m);
+            } else if (event.what == evMouseAuto && ++autoCount == 4) {
+                // Outside the list it scrolls one step on every fourth repeat.
+                autoCount = 0;
+                if (numCols == 1) {
+                    if (m.y < 0)
+                        newItem = static_cast<short>(focused - 1);
+                    else if (m.y >= size.y)
+                        newItem = static_cast<short>(focused + 1);
+                } else if (m.x < 0) {
+                    newItem = static_cast<short>(focused - size.y);
+                } else if (m.x >= size.x) {
+                    newItem = static_cast<short>(focused + size.y);
+                } else if (m.y < 0) {
+                    newItem = static_cast<short>(focused - focused % size.y);
+                } else if (m.y > size.y) {
+                    newItem = static_cast<short>(focused - focused % size.y + size.y - 1);
+                }
+            }
+        } while (mouseEvent(event, evMouseMove | evMouseAuto));
+        focusItemNum(newItem);
+        clearEvent(event);
+        break;
+    }
+    case evMouseWheel:
+        handleWheel(event);
+        break;
+    case evKeyDown:
+        handleKey(event);
+        break;
+    case evBroadcast:
+        handleBroadcast(event);
+        break;
+    default:
+        break;
+    }
+}

@@ -182,15 +182,28 @@ void TListViewer::handleEvent(TEvent& event)
         // focused.
         int colWidth = size.x / numCols + 1;
         bool dbl = event.mouse.doubleClick;
+        int count = 0;
         do {
             TPoint m = makeLocal(event.mouse.where);
             if (mouseInView(event.mouse.where)) {
                 focusItemNum(static_cast<short>(m.y + size.y * (m.x / colWidth) + topItem));
-            } else if (event.what == evMouseAuto) {
-                if (m.y < 0)
-                    focusItemNum(static_cast<short>(focused - 1));
-                else if (m.y >= size.y)
-                    focusItemNum(static_cast<short>(focused + 1));
+            } else if (event.what == evMouseAuto && ++count == 4) {
+                // Outside the list it scrolls one step every fourth repeat.
+                count = 0;
+                if (numCols == 1) {
+                    if (m.y < 0)
+                        focusItemNum(static_cast<short>(focused - 1));
+                    else if (m.y >= size.y)
+                        focusItemNum(static_cast<short>(focused + 1));
+                } else if (m.x < 0) {
+                    focusItemNum(static_cast<short>(focused - size.y));
+                } else if (m.x >= size.x) {
+                    focusItemNum(static_cast<short>(focused + size.y));
+                } else if (m.y < 0) {
+                    focusItemNum(static_cast<short>(focused - focused % size.y));
+                } else if (m.y >= size.y) {
+                    focusItemNum(static_cast<short>(focused - focused % size.y + size.y - 1));
+                }
             }
         } while (mouseEvent(event, evMouseMove | evMouseAuto));
         if (dbl && focused < range)

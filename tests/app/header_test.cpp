@@ -66,6 +66,6 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"CR LF reads as LF", std::string("one\r\ntwo\r\n"), Shown{38, "one "}, Shown{38, "two "}},
         HeaderCase{"control bytes stay glyphs", std::string("a\x1b[2J\x07z\n"), Shown{36, "a\x1b[2J\x07z "}, std::nullopt},
         HeaderCase{"Ctrl-Z ends the file", std::string("top\n\x1aignored\n"), Shown{38, "top "}, std::nullopt}),
-    [](const testing::TestParamInfo<HeaderCase>& info) { return "case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<HeaderCase>& p) { return "case" + std::to_string(p.index); });
 
 }  // namespace

@@ -232,6 +232,6 @@ INSTANTIATE_TEST_SUITE_P(
         ROW(Window, kbF10, About), ROW(Window, kbEsc, Dialog), ROW(Window, kbEnter, Unchanged), ROW(Window, kbSpace, Unchanged),
         ROW(Box, kbAltX, Unchanged), ROW(Box, kbAltB, Unchanged), ROW(Box, kbF1, Unchanged), ROW(Box, kbF3, Unchanged),
         ROW(Box, kbF10, Unchanged), ROW(Box, kbEsc, Dialog), ROW(Box, kbEnter, Dialog), ROW(Box, kbSpace, Dialog)),
-    [](const testing::TestParamInfo<KeyRow>& info) { return "row" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<KeyRow>& p) { return "row" + std::to_string(p.index); });
 
 }  // namespace
