@@ -1,1 +1,411 @@
-// placeholder
+#include "platform/input_decoder.h"
+
+#include <array>
+#include <string_view>
+
+#include "platform/bios_keys.h"
+#include "platform/cp437.h"
+
+namespace platform {
+
+namespace b = bios;
+
+namespace {
+
+constexpr std::array<ExtendedKeyName, 10> kExtendedKeyNames = {{
+    // xterm's "Ctrl held" forms of the cursor and editing keys (modifier 5).
+    {"kLFT5", b::CtrlLeft}, {"kRIT5", b::CtrlRight}, {"kUP5", b::CtrlUp},
+    {"kDN5", b::CtrlDown}, {"kHOM5", b::CtrlHome}, {"kEND5", b::CtrlEnd},
+    {"kPRV5", b::CtrlPgUp}, {"kNXT5", b::CtrlPgDn}, {"kIC5", b::CtrlIns},
+    {"kDC5", b::CtrlDel},
+}};
+
+// Key sequences that reach us undecoded because the terminfo entry in use does not name
+// them: what follows the ESC, and the key. Terminals differ more than their entries say.
+struct RawSequence {
+    std::string_view afterEsc;
+    std::uint16_t key;
+};
+constexpr RawSequence kRawSequences[] = {
+    // Cursor keys in normal ("ESC [") and application ("ESC O") cursor mode: a terminal that
+    // was left in the other mode sends the form its terminfo entry does not list.
+    {"[A", b::Up}, {"[B", b::Down}, {"[C", b::Right}, {"[D", b::Left}, {"[H", b::Home},
+    {"[F", b::End}, {"OA", b::Up}, {"OB", b::Down}, {"OC", b::Right}, {"OD", b::Left},
+    {"OH", b::Home}, {"OF", b::End},
+    // VT220 editing keys; 1 and 4 are Home and End on the Linux console and screen, 7 and 8 on rxvt.
+    {"[1~", b::Home}, {"[2~", b::Ins}, {"[3~", b::Del}, {"[4~", b::End}, {"[5~", b::PgUp},
+    {"[6~", b::PgDn}, {"[7~", b::Home}, {"[8~", b::End},
+    // F1 .. F4 as the VT100's PF1 .. PF4 (xterm and most of its imitators).
+    {"OP", b::F1}, {"OQ", b::F2}, {"OR", b::F3}, {"OS", b::F4},
+    // The Linux console's own F1 .. F5.
+    {"[[A", b::F1}, {"[[B", b::F2}, {"[[C", b::F3}, {"[[D", b::F4}, {"[[E", b::F5},
+    // VT220 function keys (rxvt, screen, the Linux console from F6 on), numbered with the
+    // gaps of the DEC keyboard at 16 and 22.
+    {"[11~", b::F1}, {"[12~", b::F2}, {"[13~", b::F3}, {"[14~", b::F4}, {"[15~", b::F5},
+    {"[17~", b::F6}, {"[18~", b::F7}, {"[19~", b::F8}, {"[20~", b::F9}, {"[21~", b::F10},
+    {"[23~", b::F11}, {"[24~", b::F12},
+    // xterm's Ctrl-modified keys (";5"), for entries that lack kLFT5 and its kin (screen, tmux).
+    {"[1;5A", b::CtrlUp}, {"[1;5B", b::CtrlDown}, {"[1;5C", b::CtrlRight},
+    {"[1;5D", b::CtrlLeft}, {"[1;5H", b::CtrlHome}, {"[1;5F", b::CtrlEnd},
+    {"[5;5~", b::CtrlPgUp}, {"[6;5~", b::CtrlPgDn}, {"[2;5~", b::CtrlIns},
+    {"[3;5~", b::CtrlDel},
+    // rxvt's Ctrl keys: lower-case application arrows, and "^" in place of "~".
+    {"Oa", b::CtrlUp}, {"Ob", b::CtrlDown}, {"Oc", b::CtrlRight}, {"Od", b::CtrlLeft},
+    {"[5^", b::CtrlPgUp}, {"[6^", b::CtrlPgDn}, {"[7^", b::CtrlHome}, {"[8^", b::CtrlEnd},
+    {"[2^", b::CtrlIns}, {"[3^", b::CtrlDel},
+    // Back tab, and the keypad's Enter in application keypad mode.
+    {"[Z", b::ShiftTab}, {"OM", b::Enter},
+};
+
+// Control characters beyond Ctrl-A .. Ctrl-Z that a PC keyboard types: the BIOS gives them
+// the scan code of the key that types them with Ctrl.
+constexpr std::array<std::pair<char32_t, std::uint16_t>, 3> kControlPunctuation = {{
+    {29, 0x1B1D},  // Ctrl-]
+    {30, 0x071E},  // Ctrl-^ (Ctrl-6)
+    {31, 0x0C1F},  // Ctrl-_ (Ctrl--)
+}};
+
+// A terminal report longer than this is garbage; it is swallowed to its end, then dropped.
+constexpr std::size_t kMaxSequence = 24;
+// SGR coordinates and button codes have at most this many digits (a 99999-column screen).
+constexpr std::size_t kMaxNumberDigits = 5;
+
+InputEvent keyEvent(std::uint16_t code)
+{
+    InputEvent e;
+    e.type = InputEvent::Type::Key;
+    e.keyCode = code;
+    return e;
+}
+
+bool isAsciiAlnum(char32_t c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// A key that a single character stands for; 0 when the character types nothing.
+std::uint16_t characterKey(char32_t c)
+{
+    switch (c) {
+    case '\r':
+    case '\n':  // a terminal with ICRNL, or Ctrl-J
+        return b::Enter;
+    case '\t':
+        return b::Tab;
+    case 8:    // Ctrl-H: the Backspace key of VT100-minded terminals
+    case 127:  // DEL: the Backspace key of most others
+        return b::Back;
+    default:
+        break;
+    }
+    if (c >= 1 && c <= 26)
+        return b::ctrlKey(static_cast<unsigned char>('a' + c - 1));
+    for (const auto& [ch, key] : kControlPunctuation)
+        if (c == ch)
+            return key;
+    if (c >= 32 && c < 127)
+        return b::charKey(static_cast<unsigned char>(c));
+    if (c >= 128) {
+        // A typed glyph of the upper half becomes its byte, as the DOS keyboard driver gave
+        // it (scan code 0). Glyphs of bytes below 128 are not taken: they would arrive as
+        // control codes.
+        if (auto byte = cp437FromUnicode(c); byte && *byte >= 128)
+            return *byte;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::span<const ExtendedKeyName> extendedKeyNames() { return kExtendedKeyNames; }
+
+InputDecoder::InputDecoder(int sequenceWaitMs)
+    : sequenceWaitMs_(sequenceWaitMs < kAltWaitMs ? kAltWaitMs : sequenceWaitMs)
+{
+}
+
+void InputDecoder::mapKeyCode(int code, std::uint16_t biosKey)
+{
+    for (auto& entry : keyCodes_)
+        if (entry.first == code) {
+            entry.second = biosKey;
+            return;
+        }
+    keyCodes_.emplace_back(code, biosKey);
+}
+
+int InputDecoder::waitMs(std::uint64_t nowMs) const
+{
+    if (state_ == State::Ground)
+        return -1;
+    const std::uint64_t deadline =
+        lastMs_ + static_cast<std::uint64_t>(state_ == State::Esc ? kAltWaitMs : sequenceWaitMs_);
+    return nowMs >= deadline ? 0 : static_cast<int>(deadline - nowMs);
+}
+
+bool InputDecoder::isDue(std::uint64_t nowMs) const { return waitMs(nowMs) == 0; }
+
+void InputDecoder::expire(std::uint64_t nowMs, std::vector<InputEvent>& out)
+{
+    if (state_ != State::Ground && isDue(nowMs))
+        settle(out);
+}
+
+void InputDecoder::feed(const RawInput& in, std::uint64_t nowMs, std::vector<InputEvent>& out)
+{
+    // An input later than the wait allowed does not belong to the sequence before it, even
+    // when the caller was slow to say that the wait had ended.
+    if (state_ != State::Ground && nowMs > lastMs_ && isDue(nowMs - 1))
+        settle(out);
+
+    switch (in.kind) {
+    case RawInput::Kind::Resize: {
+        settle(out);
+        InputEvent e;
+        e.type = InputEvent::Type::Resize;
+        out.push_back(e);
+        return;
+    }
+    case RawInput::Kind::KeyCode: {
+        // A key the library decoded right after a lone ESC was pressed with Alt (Meta); the
+        // BIOS has no Alt form of those keys, so the key counts as pressed alone.
+        if (state_ == State::Esc)
+            state_ = State::Ground;
+        else
+            settle(out);
+        for (const auto& [code, key] : keyCodes_)
+            if (code == static_cast<int>(in.value)) {
+                out.push_back(keyEvent(key));
+                break;
+            }
+        return;
+    }
+    case RawInput::Kind::Char:
+        lastMs_ = nowMs;
+        feedChar(static_cast<char32_t>(in.value), out);
+        return;
+    }
+}
+
+void InputDecoder::settle(std::vector<InputEvent>& out)
+{
+    switch (state_) {
+    case State::Ground:
+        return;
+    case State::Esc:
+        out.push_back(keyEvent(b::Esc));
+        break;
+    case State::Csi:
+        // "ESC [" and nothing more: Alt-[, which the BIOS does not have; the two keys.
+        if (seq_.empty()) {
+            out.push_back(keyEvent(b::Esc));
+            out.push_back(keyEvent(b::charKey('[')));
+        }
+        break;
+    case State::Ss3:
+        if (seq_.empty())
+            out.push_back(keyEvent(b::AltO));  // Alt-Shift-O
+        break;
+    case State::LinuxFn:
+    case State::X10:
+        break;  // the rest of a terminal report never came: nothing was typed
+    }
+    state_ = State::Ground;
+    seq_.clear();
+    overlong_ = false;
+}
+
+void InputDecoder::feedChar(char32_t c, std::vector<InputEvent>& out)
+{
+    const auto drop = [this] {
+        state_ = State::Ground;
+        seq_.clear();
+        overlong_ = false;
+    };
+
+    switch (state_) {
+    case State::Ground:
+        if (c == 0x1B) {
+            state_ = State::Esc;
+        } else if (std::uint16_t key = characterKey(c)) {
+            out.push_back(keyEvent(key));
+        }
+        return;
+
+    case State::Esc:
+        if (c == '[') {
+            state_ = State::Csi;
+        } else if (c == 'O') {
+            state_ = State::Ss3;
+        } else if (c == 0x1B) {
+            out.push_back(keyEvent(b::Esc));  // Esc pressed twice: the second one waits on
+        } else {
+            state_ = State::Ground;
+            if (isAsciiAlnum(c)) {
+                out.push_back(keyEvent(b::altKey(static_cast<unsigned char>(c))));
+            } else {
+                // Alt with other keys has no BIOS code of its own: Esc and the key.
+                out.push_back(keyEvent(b::Esc));
+                feedChar(c, out);
+            }
+        }
+        return;
+
+    case State::Csi:
+    case State::Ss3:
+        if (state_ == State::Csi && seq_.empty() && !overlong_) {
+            if (c == '[') {
+                state_ = State::LinuxFn;
+                return;
+            }
+            if (c == 'M') {
+                state_ = State::X10;
+                return;
+            }
+        }
+        if (c >= 0x20 && c <= 0x3F) {  // parameter and intermediate bytes
+            if (seq_.size() < kMaxSequence)
+                seq_.push_back(static_cast<char>(c));
+            else
+                overlong_ = true;
+            return;
+        }
+        if (c >= 0x40 && c <= 0x7E) {  // the final byte
+            seq_.push_back(static_cast<char>(c));
+            finishSequence(out);
+            return;
+        }
+        // A byte that cannot stand in a sequence: what came before was broken off, and this
+        // byte starts afresh.
+        drop();
+        feedChar(c, out);
+        return;
+
+    case State::LinuxFn:
+        if (c >= 0x40 && c <= 0x7E) {
+            seq_.push_back(static_cast<char>(c));
+            finishSequence(out);
+            return;
+        }
+        drop();
+        feedChar(c, out);
+        return;
+
+    case State::X10:
+        // Three bytes follow "ESC [ M", each a value plus 32.
+        if (c < 0x20 || c > 0xFF) {
+            drop();
+            feedChar(c, out);
+            return;
+        }
+        seq_.push_back(static_cast<char>(c));
+        if (seq_.size() == 3)
+            finishX10Mouse(out);
+        return;
+    }
+}
+
+void InputDecoder::finishSequence(std::vector<InputEvent>& out)
+{
+    const State kind = state_;
+    const std::string body = seq_;
+    const bool overlong = overlong_;
+    state_ = State::Ground;
+    seq_.clear();
+    overlong_ = false;
+    if (overlong)
+        return;
+
+    if (kind == State::Csi && body.size() > 1 && body.front() == '<') {
+        finishSgrMouse(std::string_view(body).substr(1, body.size() - 2), body.back(), out);
+        return;
+    }
+    const std::string afterEsc = (kind == State::Ss3 ? "O" : kind == State::LinuxFn ? "[[" : "[") + body;
+    for (const auto& s : kRawSequences)
+        if (s.afterEsc == afterEsc) {
+            out.push_back(keyEvent(s.key));
+            return;
+        }
+    // Any other complete sequence is a key or report we do not know: it types nothing.
+}
+
+// `fields` is the "b;x;y" of an SGR mouse report "ESC [ < b ; x ; y M|m".
+void InputDecoder::finishSgrMouse(std::string_view fields, char final, std::vector<InputEvent>& out)
+{
+    if (final != 'M' && final != 'm')
+        return;
+    std::array<int, 3> n{};
+    std::size_t field = 0;
+    std::size_t digits = 0;
+    for (char ch : fields) {
+        if (ch == ';') {
+            if (digits == 0 || ++field == n.size())
+                return;
+            digits = 0;
+        } else if (ch >= '0' && ch <= '9' && digits < kMaxNumberDigits) {
+            n[field] = n[field] * 10 + (ch - '0');
+            ++digits;
+        } else {
+            return;
+        }
+    }
+    if (field != 2 || digits == 0)
+        return;
+    mouseEvent(n[0], final == 'm', n[1], n[2], out);
+}
+
+void InputDecoder::finishX10Mouse(std::vector<InputEvent>& out)
+{
+    const int cb = static_cast<unsigned char>(seq_[0]) - 32;
+    const int x = static_cast<unsigned char>(seq_[1]) - 32;
+    const int y = static_cast<unsigned char>(seq_[2]) - 32;
+    state_ = State::Ground;
+    seq_.clear();
+    // The old report says "released" (button 3) without saying which button.
+    const bool release = (cb & 0x63) == 3;
+    mouseEvent(cb, release, x, y, out);
+}
+
+// cb is the report's button code: low two bits the button (0 left, 1 middle, 2 right, 3 none),
+// 4/8/16 Shift/Meta/Ctrl, 32 motion, 64 wheel. x, y are 1-based.
+void InputDecoder::mouseEvent(int cb, bool release, int x, int y, std::vector<InputEvent>& out)
+{
+    if (x < 1 || y < 1)
+        return;
+    InputEvent e;
+    e.type = InputEvent::Type::Mouse;
+    e.x = x - 1;
+    e.y = y - 1;
+    cb &= ~(4 | 8 | 16);  // modifier keys do not change what the mouse did
+
+    constexpr std::array<std::uint8_t, 4> kButtonBits = {kMouseLeft, kMouseMiddle, kMouseRight, 0};
+    const std::uint8_t bit = kButtonBits[static_cast<std::size_t>(cb & 3)];
+
+    if (cb & 64) {
+        // Wheel steps come as presses only; buttons 66 and 67 are the sideways wheel.
+        if (release || (cb & 3) > 1)
+            return;
+        e.action = (cb & 1) ? InputEvent::MouseAction::WheelDown : InputEvent::MouseAction::WheelUp;
+    } else if (cb & 32) {
+        if (held_ == 0)
+            return;  // motion with no button held: the framework has no use for it
+        e.action = InputEvent::MouseAction::Move;
+    } else if (release) {
+        const std::uint8_t released = bit ? bit : held_;
+        if (released == 0)
+            return;
+        held_ = static_cast<std::uint8_t>(held_ & ~released);
+        e.action = InputEvent::MouseAction::Release;
+        e.button = released;
+    } else {
+        if (bit == 0)
+            return;
+        held_ |= bit;
+        e.action = InputEvent::MouseAction::Press;
+        e.button = bit;
+    }
+    e.buttons = held_;
+    out.push_back(e);
+}
+
+}  // namespace platform

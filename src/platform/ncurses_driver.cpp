@@ -1,1 +1,508 @@
-// placeholder
+#include "platform/ncurses_driver.h"
+
+// The curses macros (clear, erase, timeout, ...) would collide with ordinary names.
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <ctime>
+#include <cwchar>
+#include <deque>
+#include <string_view>
+#include <vector>
+
+#include "platform/bios_keys.h"
+#include "platform/colour_map.h"
+#include "platform/cp437.h"
+#include "platform/input_decoder.h"
+#include "platform/process_exit.h"
+#include "platform/terminal_restore.h"
+
+// Last: it defines every terminfo capability name (lines, columns, hangup, ...) as a macro.
+#include <term.h>
+
+namespace platform {
+
+namespace {
+
+namespace b = bios;
+
+// We do not use the library's mouse support: its button-state handling and click timing are
+// not what the framework wants. Button-event tracking with SGR reports, decoded by us.
+constexpr char kMouseOn[] = "\x1b[?1002h\x1b[?1006h";
+constexpr int kDefaultEscDelayMs = 25;
+
+struct KeyCodeEntry {
+    int code;
+    std::uint16_t key;
+};
+const KeyCodeEntry kKeyCodes[] = {
+    {KEY_UP, b::Up}, {KEY_DOWN, b::Down}, {KEY_LEFT, b::Left}, {KEY_RIGHT, b::Right},
+    {KEY_HOME, b::Home}, {KEY_END, b::End}, {KEY_PPAGE, b::PgUp}, {KEY_NPAGE, b::PgDn},
+    {KEY_IC, b::Ins}, {KEY_DC, b::Del},
+    // The keypad's corners, as some entries name them (ka1, ka3, kc1, kc3).
+    {KEY_A1, b::Home}, {KEY_A3, b::PgUp}, {KEY_C1, b::End}, {KEY_C3, b::PgDn},
+    {KEY_BACKSPACE, b::Back}, {KEY_ENTER, b::Enter}, {KEY_BTAB, b::ShiftTab},
+    // Shifted cursor keys: the BIOS gives them the plain codes (the shift state is apart).
+    {KEY_SLEFT, b::Left}, {KEY_SRIGHT, b::Right}, {KEY_SR, b::Up}, {KEY_SF, b::Down},
+    {KEY_SHOME, b::Home}, {KEY_SEND, b::End}, {KEY_SPREVIOUS, b::PgUp},
+    {KEY_SNEXT, b::PgDn}, {KEY_SIC, b::ShiftIns}, {KEY_SDC, b::ShiftDel},
+    {KEY_F(1), b::F1}, {KEY_F(2), b::F2}, {KEY_F(3), b::F3}, {KEY_F(4), b::F4},
+    {KEY_F(5), b::F5}, {KEY_F(6), b::F6}, {KEY_F(7), b::F7}, {KEY_F(8), b::F8},
+    {KEY_F(9), b::F9}, {KEY_F(10), b::F10}, {KEY_F(11), b::F11}, {KEY_F(12), b::F12},
+};
+
+// colour_map counts colours as terminals do; so does curses.
+static_assert(COLOR_BLACK == ansi::Black && COLOR_RED == ansi::Red && COLOR_GREEN == ansi::Green &&
+              COLOR_YELLOW == ansi::Yellow && COLOR_BLUE == ansi::Blue &&
+              COLOR_MAGENTA == ansi::Magenta && COLOR_CYAN == ansi::Cyan &&
+              COLOR_WHITE == ansi::White);
+
+const cchar_t* lineGlyph(LineGlyph g)
+{
+    switch (g) {
+    case LineGlyph::None: return nullptr;
+    case LineGlyph::ULCorner: return WACS_ULCORNER;
+    case LineGlyph::URCorner: return WACS_URCORNER;
+    case LineGlyph::LLCorner: return WACS_LLCORNER;
+    case LineGlyph::LRCorner: return WACS_LRCORNER;
+    case LineGlyph::LTee: return WACS_LTEE;
+    case LineGlyph::RTee: return WACS_RTEE;
+    case LineGlyph::TTee: return WACS_TTEE;
+    case LineGlyph::BTee: return WACS_BTEE;
+    case LineGlyph::Plus: return WACS_PLUS;
+    case LineGlyph::HLine: return WACS_HLINE;
+    case LineGlyph::VLine: return WACS_VLINE;
+    case LineGlyph::Block: return WACS_BLOCK;
+    case LineGlyph::CheckerBoard: return WACS_CKBOARD;
+    case LineGlyph::TopLine: return WACS_S1;
+    case LineGlyph::BottomLine: return WACS_S9;
+    case LineGlyph::UpArrow: return WACS_UARROW;
+    case LineGlyph::DownArrow: return WACS_DARROW;
+    case LineGlyph::LeftArrow: return WACS_LARROW;
+    case LineGlyph::RightArrow: return WACS_RARROW;
+    case LineGlyph::Diamond: return WACS_DIAMOND;
+    case LineGlyph::Bullet: return WACS_BULLET;
+    case LineGlyph::Degree: return WACS_DEGREE;
+    case LineGlyph::PlusMinus: return WACS_PLMINUS;
+    case LineGlyph::LessEqual: return WACS_LEQUAL;
+    case LineGlyph::GreaterEqual: return WACS_GEQUAL;
+    case LineGlyph::Pi: return WACS_PI;
+    case LineGlyph::Sterling: return WACS_STERLING;
+    }
+    return nullptr;
+}
+
+bool hasString(const char* capability)
+{
+    const char* s = tigetstr(capability);
+    return s != nullptr && s != reinterpret_cast<const char*>(-1);
+}
+
+class NcursesDriver final : public TerminalDriver {
+public:
+    NcursesDriver(SCREEN* screen, bool unicode, ColourDepth colours);
+    ~NcursesDriver() override;
+    NcursesDriver(const NcursesDriver&) = delete;
+    NcursesDriver& operator=(const NcursesDriver&) = delete;
+
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    void flush(const ScreenBuffer& screen) override;
+    void setCursor(int x, int y, bool visible) override;
+    InputEvent read(int timeoutMs) override;
+    std::uint64_t nowMs() override;
+
+private:
+    struct Glyph {
+        wchar_t ch = L' ';
+        attr_t attrs = A_NORMAL;
+    };
+    struct Style {
+        attr_t attrs = A_NORMAL;
+        short pair = 0;
+    };
+
+    void buildGlyphs(bool unicode);
+    const Style& style(std::uint8_t attr);
+    short pairFor(short fg, short bg);
+    void placeCursor();
+    void updateSize();
+    void resume();
+    bool inputClosed(int readErrno) const;
+    InputEvent deliver();
+
+    SCREEN* screen_;
+    ColourDepth colours_;
+    int width_ = 0;
+    int height_ = 0;
+    std::array<Glyph, 256> glyphs_{};
+    std::array<Style, 256> styles_{};
+    std::array<bool, 256> styleKnown_{};
+    std::array<short, 256> pairs_{};  // by curses foreground * 16 + background; 0: none yet
+    short nextPair_ = 1;
+
+    ScreenBuffer shown_;       // what the last flush put on the terminal
+    bool shownValid_ = false;  // false: the next flush repaints everything
+    std::vector<cchar_t> run_;
+
+    int cursorX_ = 0;
+    int cursorY_ = 0;
+    bool cursorVisible_ = false;
+
+    InputDecoder decoder_;
+    std::vector<InputEvent> decoded_;
+    std::deque<InputEvent> pending_;
+    bool hungUp_ = false;
+};
+
+NcursesDriver::NcursesDriver(SCREEN* screen, bool unicode, ColourDepth colours)
+    : screen_(screen), colours_(colours), decoder_(get_escdelay())
+{
+    // Keys arrive one by one, unechoed. cbreak keeps ISIG, so Ctrl-C and Ctrl-Z still send
+    // their signals (which the guards turn into a clean exit and a clean suspend).
+    cbreak();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    meta(stdscr, TRUE);
+    // Lets the library use the terminal's own scrolling and line insertion when a region moves.
+    idlok(stdscr, TRUE);
+    leaveok(stdscr, TRUE);
+    curs_set(0);
+
+    // Ctrl-S and Ctrl-Q are keys, not flow control; Ctrl-V and Ctrl-O likewise (IEXTEN).
+    termios modes{};
+    if (::tcgetattr(STDIN_FILENO, &modes) == 0) {
+        modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+        modes.c_lflag &= ~static_cast<tcflag_t>(IEXTEN);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+        def_prog_mode();  // so that the library's own mode switches keep these settings
+    }
+
+    // The xterm entries name "ESC [ <" as the mouse key; the library would swallow our SGR
+    // reports. With the key turned off the bytes reach the decoder.
+    keyok(KEY_MOUSE, FALSE);
+
+    for (const auto& k : kKeyCodes)
+        decoder_.mapKeyCode(k.code, k.key);
+    for (const auto& ext : extendedKeyNames()) {
+        if (!hasString(ext.name))
+            continue;
+        const int code = key_defined(tigetstr(ext.name));
+        if (code > 0)
+            decoder_.mapKeyCode(code, ext.key);
+    }
+
+    buildGlyphs(unicode);
+    updateSize();
+    wnoutrefresh(stdscr);
+    doupdate();
+    // After the library's own start-up output has gone out. Should it fail, the program
+    // still works by keyboard.
+    [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, kMouseOn, sizeof kMouseOn - 1);
+}
+
+NcursesDriver::~NcursesDriver()
+{
+    restoreTerminal();
+    delscreen(screen_);
+}
+
+void NcursesDriver::buildGlyphs(bool unicode)
+{
+    const bool hasLineDrawing = hasString("acsc");
+    for (int i = 0; i < 256; ++i) {
+        const auto byte = static_cast<std::uint8_t>(i);
+        Glyph& g = glyphs_[byte];
+        if (unicode) {
+            const auto wc = static_cast<wchar_t>(cp437ToUnicode(byte));
+            // A glyph the locale does not know, or shows twice as wide, would shift the row.
+            if (::wcwidth(wc) == 1) {
+                g.ch = wc;
+                continue;
+            }
+        }
+        const Cp437Fallback fb = cp437Fallback(byte);
+        g.ch = static_cast<wchar_t>(fb.ascii);
+        g.attrs = A_NORMAL;
+        if (const cchar_t* acs = lineGlyph(fb.line); acs && hasLineDrawing) {
+            wchar_t wch[CCHARW_MAX + 1] = {};
+            attr_t attrs = 0;
+            short pair = 0;
+            if (getcchar(acs, wch, &attrs, &pair, nullptr) == OK && wch[0] != 0) {
+                g.ch = wch[0];
+                g.attrs = attrs & A_ALTCHARSET;
+            }
+        }
+    }
+}
+
+short NcursesDriver::pairFor(short fg, short bg)
+{
+    const auto slot = static_cast<std::size_t>((fg & 15) * 16 + (bg & 15));
+    if (pairs_[slot] != 0)
+        return pairs_[slot];
+    // Pair 0 (the terminal's default colours) is what remains when the pairs run out.
+    if (nextPair_ >= COLOR_PAIRS || init_pair(nextPair_, fg, bg) == ERR)
+        return 0;
+    pairs_[slot] = nextPair_;
+    return nextPair_++;
+}
+
+const NcursesDriver::Style& NcursesDriver::style(std::uint8_t attr)
+{
+    Style& s = styles_[attr];
+    if (styleKnown_[attr])
+        return s;
+    styleKnown_[attr] = true;
+    const TerminalStyle t = terminalStyle(attr, colours_);
+    s.attrs = (t.bold ? A_BOLD : A_NORMAL) | (t.reverse ? A_REVERSE : A_NORMAL);
+    s.pair = t.fg < 0 ? 0 : pairFor(t.fg, t.bg);
+    return s;
+}
+
+void NcursesDriver::flush(const ScreenBuffer& screen)
+{
+    const bool full = !shownValid_ || shown_.width() != screen.width() ||
+                      shown_.height() != screen.height();
+    if (full)
+        werase(stdscr);
+    const int w = std::min(screen.width(), width_);
+    const int h = std::min(screen.height(), height_);
+    for (int y = 0; y < h; ++y) {
+        int x = 0;
+        while (x < w) {
+            if (!full && screen.at(x, y) == shown_.at(x, y)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            run_.clear();
+            for (; x < w && (full || !(screen.at(x, y) == shown_.at(x, y))); ++x) {
+                const Cell& c = screen.at(x, y);
+                const Glyph& g = glyphs_[c.ch];
+                const Style& s = style(c.attr);
+                const wchar_t text[2] = {g.ch, L'\0'};
+                cchar_t cc{};
+                setcchar(&cc, text, g.attrs | s.attrs, s.pair, nullptr);
+                run_.push_back(cc);
+            }
+            // add_wchnstr neither wraps nor moves the cursor, so the bottom-right cell is safe.
+            mvwadd_wchnstr(stdscr, y, start, run_.data(), static_cast<int>(run_.size()));
+        }
+    }
+    shown_ = screen;
+    shownValid_ = true;
+    placeCursor();
+    wnoutrefresh(stdscr);
+    doupdate();
+}
+
+void NcursesDriver::placeCursor()
+{
+    leaveok(stdscr, cursorVisible_ ? FALSE : TRUE);
+    curs_set(cursorVisible_ ? 1 : 0);
+    if (cursorVisible_ && width_ > 0 && height_ > 0)
+        wmove(stdscr, std::clamp(cursorY_, 0, height_ - 1), std::clamp(cursorX_, 0, width_ - 1));
+}
+
+void NcursesDriver::setCursor(int x, int y, bool visible)
+{
+    if (x == cursorX_ && y == cursorY_ && visible == cursorVisible_)
+        return;
+    cursorX_ = x;
+    cursorY_ = y;
+    cursorVisible_ = visible;
+    placeCursor();
+    wnoutrefresh(stdscr);
+    doupdate();
+}
+
+void NcursesDriver::updateSize()
+{
+    width_ = getmaxx(stdscr);
+    height_ = getmaxy(stdscr);
+    if (width_ < 0)
+        width_ = 0;
+    if (height_ < 0)
+        height_ = 0;
+    shownValid_ = false;
+}
+
+void NcursesDriver::resume()
+{
+    // The terminal was left and re-entered behind the library's back: it must not trust
+    // what it thinks is on screen, nor the cursor and keypad modes it thinks it set.
+    clearok(curscr, TRUE);
+    shownValid_ = false;
+    keypad(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    curs_set(cursorVisible_ ? 0 : 1);
+    curs_set(cursorVisible_ ? 1 : 0);
+}
+
+bool NcursesDriver::inputClosed(int readErrno) const
+{
+    if (readErrno == EIO || readErrno == EBADF)
+        return true;
+    // A timeout and a hung-up terminal both give ERR; the terminal tells them apart.
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0)
+        return false;
+    if (p.revents & (POLLHUP | POLLERR | POLLNVAL))
+        return true;
+    // Readable with nothing to read is end of file.
+    int available = 0;
+    return (p.revents & POLLIN) && ::ioctl(STDIN_FILENO, FIONREAD, &available) == 0 &&
+           available == 0;
+}
+
+InputEvent NcursesDriver::deliver()
+{
+    for (InputEvent& e : decoded_) {
+        if (e.type == InputEvent::Type::Mouse) {
+            // A report from beyond the last column (a terminal wider than it said) stays on screen.
+            e.x = std::clamp(e.x, 0, std::max(width_ - 1, 0));
+            e.y = std::clamp(e.y, 0, std::max(height_ - 1, 0));
+        }
+        pending_.push_back(e);
+    }
+    decoded_.clear();
+    InputEvent e = pending_.front();
+    pending_.pop_front();
+    return e;
+}
+
+InputEvent NcursesDriver::read(int timeoutMs)
+{
+    InputEvent closed;
+    closed.type = InputEvent::Type::Hangup;
+    if (hungUp_)
+        return closed;
+    if (!pending_.empty()) {
+        InputEvent e = pending_.front();
+        pending_.pop_front();
+        return e;
+    }
+
+    const std::uint64_t start = nowMs();
+    const std::uint64_t end = timeoutMs < 0 ? 0 : start + static_cast<std::uint64_t>(timeoutMs);
+    for (;;) {
+        if (takeResumedFlag()) {
+            resume();
+            InputEvent e;
+            e.type = InputEvent::Type::Redraw;
+            return e;
+        }
+        std::uint64_t now = nowMs();
+        // A started key sequence is settled first, whatever the caller's timeout.
+        int wait = decoder_.waitMs(now);
+        if (wait < 0 && timeoutMs >= 0)
+            wait = now >= end ? 0 : static_cast<int>(end - now);
+        wtimeout(stdscr, wait);
+
+        errno = 0;
+        wint_t ch = 0;
+        const int rc = wget_wch(stdscr, &ch);
+        const int readErrno = errno;
+        now = nowMs();
+        if (rc == ERR) {
+            if (inputClosed(readErrno)) {
+                hungUp_ = true;
+                return closed;
+            }
+            decoder_.expire(now, decoded_);
+            if (decoded_.empty() && decoder_.waitMs(now) < 0 && timeoutMs >= 0 && now >= end) {
+                InputEvent e;
+                e.type = InputEvent::Type::Timeout;
+                return e;
+            }
+        } else if (rc == KEY_CODE_YES && ch == KEY_RESIZE) {
+            updateSize();
+            clearok(curscr, TRUE);
+            decoder_.feed(RawInput::resize(), now, decoded_);
+        } else if (rc == KEY_CODE_YES) {
+            decoder_.feed(RawInput::keyCode(static_cast<int>(ch)), now, decoded_);
+        } else {
+            decoder_.feed(RawInput::character(static_cast<char32_t>(ch)), now, decoded_);
+        }
+        if (!decoded_.empty())
+            return deliver();
+    }
+}
+
+std::uint64_t NcursesDriver::nowMs()
+{
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::uint64_t>(ts.tv_sec) * 1000u +
+           static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalDriver> openNcursesTerminal(std::string& error)
+{
+    if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+        error = "standard input and output must be a terminal";
+        return nullptr;
+    }
+    std::setlocale(LC_ALL, "");
+    const bool unicode = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
+
+    // Checked apart first, with an error pointer: a failing newterm must not be what finds out
+    // (and nothing may be sent to the terminal before we know it can be used).
+    const char* termEnv = std::getenv("TERM");
+    const std::string termName = termEnv && *termEnv ? termEnv : "(unset)";
+    int status = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) {
+        error = status == -1 ? "no terminfo database was found"
+                             : "terminal type \"" + termName + "\" is not known to terminfo or cannot be used";
+        return nullptr;
+    }
+    const bool addressable = hasString("cup");
+    del_curterm(cur_term);
+    if (!addressable) {
+        error = "terminal type \"" + termName + "\" cannot position the cursor";
+        return nullptr;
+    }
+
+    // Before the library starts, so that it leaves SIGTSTP (and SIGINT, SIGTERM) to us.
+    installTerminalGuards();
+    SCREEN* screen = newterm(nullptr, stdout, stdin);
+    if (!screen) {
+        restoreTerminal();
+        error = "the terminal \"" + termName + "\" could not be set up";
+        return nullptr;
+    }
+    set_term(screen);
+    // The library's default wait for the rest of an escape sequence is a second; Esc should
+    // answer at once. A user's ESCDELAY is kept.
+    if (!std::getenv("ESCDELAY"))
+        set_escdelay(kDefaultEscDelayMs);
+
+    ColourDepth colours = ColourDepth::Mono;
+    const char* noColor = std::getenv("NO_COLOR");
+    if (!(noColor && *noColor) && has_colors()) {
+        start_color();
+        if (COLORS >= 16)
+            colours = ColourDepth::Sixteen;
+        else if (COLORS >= 8)
+            colours = ColourDepth::Eight;
+    }
+    return std::make_unique<NcursesDriver>(screen, unicode, colours);
+}
+
+}  // namespace platform

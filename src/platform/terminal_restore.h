@@ -4,8 +4,9 @@ namespace platform {
 
 // Installs the handlers that put the terminal back on every way out: SIGINT, SIGTERM, SIGHUP,
 // SIGQUIT and the crash signals (restore, then the signal's own default action), SIGTSTP and
-// SIGCONT (leave and re-enter the screen), and uncaught exceptions. Called by the ncurses
-// driver once the terminal is set up.
+// SIGCONT (leave and re-enter the screen), and uncaught exceptions; and registers the normal
+// restore (endwin) with setTerminalRestorer. Called by the ncurses driver just before the
+// terminal library starts, so that the library installs no SIGTSTP handler of its own.
 void installTerminalGuards();
 
 // Set by the SIGCONT handler; the driver clears it after it has re-entered the screen.

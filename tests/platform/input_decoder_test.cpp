@@ -1,0 +1,291 @@
+#include "platform/input_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/bios_keys.h"
+
+namespace platform {
+namespace {
+
+namespace b = bios;
+
+// Events as short text, so that a table of expectations reads like what happened.
+std::string buttonNames(std::uint8_t bits)
+{
+    std::string s;
+    if (bits & kMouseLeft) s += 'L';
+    if (bits & kMouseMiddle) s += 'M';
+    if (bits & kMouseRight) s += 'R';
+    return s.empty() ? "-" : s;
+}
+
+std::string describe(const InputEvent& e)
+{
+    char buf[64];
+    switch (e.type) {
+    case InputEvent::Type::Key:
+        std::snprintf(buf, sizeof buf, "key %04X", e.keyCode);
+        return buf;
+    case InputEvent::Type::Mouse: {
+        static const char* const actions[] = {"press", "release", "move", "wheel-up", "wheel-down"};
+        const auto action = static_cast<std::size_t>(e.action);
+        std::string s = actions[action];
+        if (e.action == InputEvent::MouseAction::Press || e.action == InputEvent::MouseAction::Release)
+            s += " " + buttonNames(e.button);
+        std::snprintf(buf, sizeof buf, " %d,%d held %s", e.x, e.y, buttonNames(e.buttons).c_str());
+        return s + buf;
+    }
+    case InputEvent::Type::Resize: return "resize";
+    case InputEvent::Type::Timeout: return "timeout";
+    case InputEvent::Type::Redraw: return "redraw";
+    case InputEvent::Type::Hangup: return "hangup";
+    }
+    return "?";
+}
+
+std::string key(std::uint16_t code)
+{
+    InputEvent e;
+    e.type = InputEvent::Type::Key;
+    e.keyCode = code;
+    return describe(e);
+}
+
+std::string printable(const std::u32string& s)
+{
+    std::string out;
+    for (char32_t c : s) {
+        if (c == 0x1B) {
+            out += "ESC ";
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+            out += ' ';
+        } else {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "U+%04X ", static_cast<unsigned>(c));
+            out += buf;
+        }
+    }
+    return out;
+}
+
+std::string printable(const std::vector<std::u32string>& chunks)
+{
+    std::string out;
+    for (const auto& c : chunks)
+        out += "[" + printable(c) + "] ";
+    return out;
+}
+
+// The fake library key codes the tests map, as the driver maps KEY_NPAGE and kNXT5.
+constexpr int kCodePgDn = 0x152;
+constexpr int kCodeCtrlPgDn = 0x22F;
+
+// A decoder with the key codes mapped, fed as the driver feeds it.
+struct Harness {
+    Harness()
+    {
+        decoder.mapKeyCode(kCodePgDn, b::PgDn);
+        decoder.mapKeyCode(kCodeCtrlPgDn, b::CtrlPgDn);
+    }
+
+    // Feeds each chunk at once, then lets well more than any wait pass before the next one,
+    // as the driver does when the terminal goes quiet.
+    std::vector<std::string> run(const std::vector<std::u32string>& chunks)
+    {
+        for (const auto& chunk : chunks) {
+            for (char32_t c : chunk)
+                decoder.feed(RawInput::character(c), now, out);
+            now += 200;
+            decoder.expire(now, out);
+        }
+        return take();
+    }
+
+    std::vector<std::string> take()
+    {
+        std::vector<std::string> s;
+        for (const auto& e : out)
+            s.push_back(describe(e));
+        out.clear();
+        return s;
+    }
+
+    InputDecoder decoder{25};
+    std::vector<InputEvent> out;
+    std::uint64_t now = 1000;
+};
+
+class InputDecoderTest : public ::testing::Test, protected Harness {};
+
+struct Case {
+    const char* what;
+    std::vector<std::u32string> input;
+    std::vector<std::string> expected;
+};
+
+// Each case on a decoder of its own, so that no button stays held from the case before.
+void runTable(const std::vector<Case>& cases)
+{
+    for (const auto& c : cases)
+        EXPECT_EQ(Harness().run(c.input), c.expected) << c.what << ": " << printable(c.input);
+}
+
+TEST_F(InputDecoderTest, Keys)
+{
+    const std::vector<Case> cases = {
+        {"letters and space", {U"aZ "}, {key(b::charKey('a')), key(b::charKey('Z')), key(b::Space)}},
+        {"CR and LF are Enter", {U"\r\n"}, {key(b::Enter), key(b::Enter)}},
+        {"Tab", {U"\t"}, {key(b::Tab)}},
+        {"DEL and BS are Backspace", {U"\x7f\x08"}, {key(b::Back), key(b::Back)}},
+        {"Ctrl letters, flow control ones too", {U"\x01\x13\x11\x1a"},
+         {key(b::ctrlKey('a')), key(b::ctrlKey('s')), key(b::ctrlKey('q')), key(b::ctrlKey('z'))}},
+        {"Ctrl-]", {U"\x1d"}, {key(0x1B1D)}},
+        {"lone Esc", {U"\x1b"}, {key(b::Esc)}},
+        {"Alt-X as ESC x", {U"\x1bx"}, {key(b::AltX)}},
+        {"Alt with a capital", {U"\x1bX"}, {key(b::AltX)}},
+        {"Alt-digits", {U"\x1b" U"1\x1b" U"0"}, {key(b::Alt1), key(b::Alt0)}},
+        {"Esc, then x a moment later", {U"\x1b", U"x"}, {key(b::Esc), key(b::charKey('x'))}},
+        {"Esc pressed twice", {U"\x1b\x1b"}, {key(b::Esc), key(b::Esc)}},
+        {"ESC before punctuation is two keys", {U"\x1b,"}, {key(b::Esc), key(b::charKey(','))}},
+        {"ESC O alone is Alt-Shift-O", {U"\x1bO"}, {key(b::AltO)}},
+        {"ESC [ alone", {U"\x1b["}, {key(b::Esc), key(b::charKey('['))}},
+        {"F1 from xterm", {U"\x1bOP"}, {key(b::F1)}},
+        {"F1 and F5 from the Linux console", {U"\x1b[[A\x1b[[E"}, {key(b::F1), key(b::F5)}},
+        {"VT220 function keys", {U"\x1b[11~\x1b[21~\x1b[24~"}, {key(b::F1), key(b::F10), key(b::F12)}},
+        {"arrows in both cursor modes", {U"\x1b[A\x1bOB\x1b[D\x1bOC"},
+         {key(b::Up), key(b::Down), key(b::Left), key(b::Right)}},
+        {"editing keys", {U"\x1b[1~\x1b[4~\x1b[2~\x1b[3~\x1b[5~\x1b[6~"},
+         {key(b::Home), key(b::End), key(b::Ins), key(b::Del), key(b::PgUp), key(b::PgDn)}},
+        {"back tab", {U"\x1b[Z"}, {key(b::ShiftTab)}},
+        {"xterm Ctrl keys", {U"\x1b[1;5D\x1b[1;5C\x1b[5;5~\x1b[6;5~"},
+         {key(b::CtrlLeft), key(b::CtrlRight), key(b::CtrlPgUp), key(b::CtrlPgDn)}},
+        {"rxvt Ctrl keys", {U"\x1b[6^\x1b[5^\x1bOd"}, {key(b::CtrlPgDn), key(b::CtrlPgUp), key(b::CtrlLeft)}},
+        {"an unknown sequence types nothing", {U"\x1b[99~a"}, {key(b::charKey('a'))}},
+        {"a control byte breaks a sequence off", {U"\x1b[1;\x01"}, {key(b::ctrlKey('a'))}},
+        {"ESC inside a sequence starts a new one", {U"\x1b[1\x1b[A"}, {key(b::Up)}},
+        {"an overlong sequence is swallowed whole",
+         {U"\x1b[1111111111111111111111111111111111111111~x"}, {key(b::charKey('x'))}},
+        {"a half sequence that stops types nothing", {U"\x1b[1;5", U"x"}, {key(b::charKey('x'))}},
+        {"typed non-ASCII becomes its code page byte", {U"\u00e9\u2500\u00df"},
+         {key(0x0082), key(0x00C4), key(0x00E1)}},
+        {"characters outside the code page are dropped", {U"\u4e2d\U0001F600x"}, {key(b::charKey('x'))}},
+        {"glyphs of control bytes do not type control codes", {U"\u263a\u2190"}, {}},
+    };
+    runTable(cases);
+}
+
+TEST_F(InputDecoderTest, SgrMouse)
+{
+    const std::vector<Case> cases = {
+        {"left press, 1-based to 0-based", {U"\x1b[<0;5;10M"}, {"press L 4,9 held L"}},
+        {"drag and release", {U"\x1b[<0;5;10M\x1b[<32;6;10M\x1b[<0;6;10m"},
+         {"press L 4,9 held L", "move 5,9 held L", "release L 5,9 held -"}},
+        {"right and middle held together", {U"\x1b[<2;1;1M\x1b[<1;2;1M\x1b[<2;3;1m"},
+         {"press R 0,0 held R", "press M 1,0 held MR", "release R 2,0 held M"}},
+        {"wheel", {U"\x1b[<64;3;4M\x1b[<65;3;4M"}, {"wheel-up 2,3 held -", "wheel-down 2,3 held -"}},
+        {"wheel while a button is held", {U"\x1b[<0;1;1M\x1b[<65;1;1M"},
+         {"press L 0,0 held L", "wheel-down 0,0 held L"}},
+        {"Shift, Meta and Ctrl do not change the button", {U"\x1b[<4;2;2M\x1b[<16;2;2m"},
+         {"press L 1,1 held L", "release L 1,1 held -"}},
+        {"motion with no button is dropped", {U"\x1b[<35;4;4M"}, {}},
+        {"large coordinates", {U"\x1b[<0;300;200M"}, {"press L 299,199 held L"}},
+        {"release of a button pressed before we started", {U"\x1b[<0;1;1m"}, {"release L 0,0 held -"}},
+        {"the old X10 report", {U"\x1b[M !!\x1b[M#\"!"}, {"press L 0,0 held L", "release L 1,0 held -"}},
+    };
+    runTable(cases);
+}
+
+TEST_F(InputDecoderTest, BrokenMouseReportsTypeNothingAndDecodingGoesOn)
+{
+    const std::vector<Case> cases = {
+        {"two fields", {U"\x1b[<0;5Ma"}, {key(b::charKey('a'))}},
+        {"an empty field", {U"\x1b[<0;;5Ma"}, {key(b::charKey('a'))}},
+        {"four fields", {U"\x1b[<0;1;2;3Ma"}, {key(b::charKey('a'))}},
+        {"a zero coordinate", {U"\x1b[<0;5;0Ma"}, {key(b::charKey('a'))}},
+        {"a number too long", {U"\x1b[<0;9999999;1Ma"}, {key(b::charKey('a'))}},
+        {"a wrong final byte", {U"\x1b[<0;5;10qa"}, {key(b::charKey('a'))}},
+        {"cut off, then a key", {U"\x1b[<0;5", U"q"}, {key(b::charKey('q'))}},
+        {"cut off by the next report", {U"\x1b[<0;5;\x1b[<0;1;1M"}, {"press L 0,0 held L"}},
+        {"cut off X10 report", {U"\x1b[M ", U"z"}, {key(b::charKey('z'))}},
+    };
+    runTable(cases);
+}
+
+TEST_F(InputDecoderTest, LibraryKeyCodes)
+{
+    decoder.feed(RawInput::keyCode(kCodePgDn), now, out);
+    decoder.feed(RawInput::keyCode(kCodeCtrlPgDn), now, out);
+    decoder.feed(RawInput::keyCode(0x7777), now, out);  // a code nobody mapped
+    EXPECT_EQ(take(), (std::vector<std::string>{key(b::PgDn), key(b::CtrlPgDn)}));
+
+    // ESC then a decoded key: the key was pressed with Alt; the ESC must not close a dialog.
+    decoder.feed(RawInput::character(0x1B), now, out);
+    decoder.feed(RawInput::keyCode(kCodePgDn), now, out);
+    EXPECT_EQ(take(), (std::vector<std::string>{key(b::PgDn)}));
+
+    // A decoded key in the middle of an undecoded sequence ends that sequence.
+    for (char32_t c : std::u32string(U"\x1b[1;"))
+        decoder.feed(RawInput::character(c), now, out);
+    decoder.feed(RawInput::keyCode(kCodeCtrlPgDn), now, out);
+    decoder.expire(now + 100, out);
+    EXPECT_EQ(take(), (std::vector<std::string>{key(b::CtrlPgDn)}));
+}
+
+TEST_F(InputDecoderTest, ResizeComesAfterWhatWasTypedBeforeIt)
+{
+    decoder.feed(RawInput::character(0x1B), now, out);
+    decoder.feed(RawInput::resize(), now, out);
+    EXPECT_EQ(take(), (std::vector<std::string>{key(b::Esc), "resize"}));
+}
+
+TEST_F(InputDecoderTest, WaitsOnlyWhileASequenceIsOpen)
+{
+    EXPECT_EQ(decoder.waitMs(now), -1);
+
+    decoder.feed(RawInput::character(0x1B), now, out);
+    EXPECT_EQ(decoder.waitMs(now), InputDecoder::kAltWaitMs);
+    decoder.expire(now, out);  // not due yet: Esc must not come early
+    EXPECT_TRUE(out.empty());
+    decoder.expire(now + InputDecoder::kAltWaitMs, out);
+    EXPECT_EQ(take(), (std::vector<std::string>{key(b::Esc)}));
+    EXPECT_EQ(decoder.waitMs(now), -1);
+
+    // Inside a sequence the wait is the longer one, counted from the last byte.
+    decoder.feed(RawInput::character(0x1B), now, out);
+    decoder.feed(RawInput::character('['), now + 1, out);
+    EXPECT_EQ(decoder.waitMs(now + 11), 15);
+}
+
+TEST_F(InputDecoderTest, AReportSplitWithinTheWaitStillDecodes)
+{
+    const std::u32string first = U"\x1b[<0;5";
+    const std::u32string rest = U";10M";
+    for (char32_t c : first)
+        decoder.feed(RawInput::character(c), now, out);
+    for (char32_t c : rest)
+        decoder.feed(RawInput::character(c), now + 20, out);
+    EXPECT_EQ(take(), (std::vector<std::string>{"press L 4,9 held L"}));
+}
+
+TEST_F(InputDecoderTest, InputLaterThanTheWaitIsNotPartOfTheSequence)
+{
+    // The caller never said the wait ended; the late 'x' still is a key of its own.
+    decoder.feed(RawInput::character(0x1B), now, out);
+    decoder.feed(RawInput::character('x'), now + 50, out);
+    EXPECT_EQ(take(), (std::vector<std::string>{key(b::Esc), key(b::charKey('x'))}));
+
+    for (char32_t c : std::u32string(U"\x1b[<0;5"))
+        decoder.feed(RawInput::character(c), now, out);
+    for (char32_t c : std::u32string(U";10M"))
+        decoder.feed(RawInput::character(c), now + 100, out);
+    for (const auto& e : out)
+        EXPECT_NE(e.type, InputEvent::Type::Mouse) << describe(e);
+}
+
+}  // namespace
+}  // namespace platform
