@@ -82,6 +82,12 @@ void TGroup::changeBounds(const TRect& bounds)
         for (TView* p : std::vector<TView*>(views_)) {
             TRect r;
             p->calcBounds(r, d);
+            // A view that was centred when it came in stays centred when the group changes
+            // size, so that a dialog cut off by a small terminal comes back whole.
+            if (p->options & ofCenterX)
+                r.move((size.x - (r.b.x - r.a.x)) / 2 - r.a.x, 0);
+            if (p->options & ofCenterY)
+                r.move(0, (size.y - (r.b.y - r.a.y)) / 2 - r.a.y);
             p->changeBounds(r);
         }
     }

@@ -139,3 +139,24 @@ TEST(Program, ResizeFollowsTheTerminalAndClipsWithoutCrashing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Program, ACentredDialogStaysCentredWhenTheTerminalChangesSize)
+{
+    HeadlessApp h(40, 12);
+    auto* d = new TDialog(TRect(0, 0, 30, 9), "Centred");
+    d->options |= ofCentered;
+    TProgram::deskTop->insert(d);
+    EXPECT_EQ(d->origin, (TPoint{5, 0}));
+    TProgram::application->setScreenSize(100, 30);
+    EXPECT_EQ(d->origin, (TPoint{35, 9}));
+    auto* fixed = new TDialog(TRect(20, 6, 60, 19), "Fixed");
+    TProgram::deskTop->insert(fixed);
+    TProgram::application->setScreenSize(80, 25);
+    EXPECT_EQ(fixed->origin, (TPoint{20, 6})) << "a dialog at a fixed place stays there";
+    destroy(fixed);
+    destroy(d);
+}
+
+}  // namespace
