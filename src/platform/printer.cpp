@@ -159,8 +159,9 @@ int spawnCommand(const std::string& commandLine, pid_t& child)
 int openPath(const std::string& path)
 {
     // O_NONBLOCK for the open only: a FIFO without a reader then fails with ENXIO instead of
-    // hanging the program.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
+    // hanging the program. A file standing in for the printer keeps every copy, one after
+    // the other, as paper would: it is appended to, never emptied.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0)
         return -1;
     int flags = ::fcntl(fd, F_GETFL);

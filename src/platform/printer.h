@@ -1,6 +1,7 @@
 #pragma once
 // The printer device "LPT1". On Linux it resolves to, in this order:
-//   the setting QUILLORY_PRINTER: a path (a device, a FIFO or a file), or "|command args",
+//   the setting QUILLORY_PRINTER: a path (a device, a FIFO, or a file that each copy is
+//     appended to), or "|command args",
 //     run without a shell with the bytes on its standard input and its output kept off the
 //     screen;
 //   /dev/lp0 when that device exists;

@@ -161,10 +161,11 @@ class PrinterBytes : public PrinterTest, public ::testing::WithParamInterface<By
 TEST_P(PrinterBytes, ReachAFile)
 {
     std::string out = dir_ + "/out.prn";
-    std::ofstream(out) << "old contents that must go";
+    // A file keeps what was printed before: each copy follows the last, as on paper.
+    std::ofstream(out) << "earlier copy|";
     target(out);
     ASSERT_TRUE(print(GetParam().sent));
-    EXPECT_EQ(visible(readAll(out)), visible(GetParam().received));
+    EXPECT_EQ(visible(readAll(out)), visible("earlier copy|" + GetParam().received));
     EXPECT_EQ(handlerCalls, 0);
 }
 

@@ -92,3 +92,35 @@ TEST(Print, ADeletedBulletinPrintsNothingAndAnUnopenablePrinterReadsNothing)
 }
 
 }  // namespace
+
+#include "framework/keys.h"
+#include "support/headless_app.h"
+#include "support/screen_text.h"
+
+namespace {
+
+TEST(Print, AFailingPrinterAsksOnTheBottomLineAndEnterRetriesEscGivesUp)
+{
+    ScratchDir dir;
+    HeadlessApp h;
+    dir.write("b.txt", "short\n");
+    PrinterSetting printer("/dev/full");  // every write fails with "No space left on device"
+    setCurrent("b.txt");
+    int asked = 0;
+    auto bottomLine = [&asked](const platform::HeadlessDriver& d) {
+        ++asked;
+        std::string row = utf8Row(d, 24);
+        EXPECT_NE(row.find("No space left on device"), std::string::npos) << row;
+        EXPECT_NE(row.find("Enter Retry  Esc Cancel"), std::string::npos) << row;
+        EXPECT_EQ(d.attr(static_cast<int>(row.find("Enter")), 24), 0x4E) << "the keys are highlighted";
+    };
+    h.driver().check(bottomLine).key(kbEnter).check(bottomLine).key(kbEsc);
+    EXPECT_EQ(printFile(), 0);
+    EXPECT_EQ(asked, 2) << "Enter retried the write once; Esc gave it up";
+    EXPECT_FALSE(h.driver().exhausted());
+    // The bottom row is the status line again once the copy has ended.
+    TProgram::application->paintScreen();
+    EXPECT_EQ(utf8Row(h.driver(), 24).find("Retry"), std::string::npos);
+}
+
+}  // namespace
