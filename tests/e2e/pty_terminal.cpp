@@ -144,6 +144,27 @@ std::vector<char*> cStrings(std::vector<std::string>& strings)
     _exit(127);
 }
 
+// The cursor mode (DECTCEM, CSI ? 25 h / l) that the last such sequence in the bytes set, if
+// any. Only sequences that end in the bytes count.
+std::optional<bool> lastCursorMode(std::string_view bytes)
+{
+    std::optional<bool> mode;
+    for (std::size_t at = bytes.find("\x1b[?"); at != std::string_view::npos;
+         at = bytes.find("\x1b[?", at + 1)) {
+        std::size_t end = bytes.find_first_not_of("0123456789;", at + 3);
+        if (end == std::string_view::npos || (bytes[end] != 'h' && bytes[end] != 'l'))
+            continue;
+        std::string_view params = bytes.substr(at + 3, end - at - 3);
+        for (std::size_t from = 0; from <= params.size();) {
+            std::size_t semi = std::min(params.find(';', from), params.size());
+            if (params.substr(from, semi - from) == "25")
+                mode = bytes[end] == 'h';
+            from = semi + 1;
+        }
+    }
+    return mode;
+}
+
 } // namespace
 
 struct VtermHooks {
@@ -155,7 +176,11 @@ struct VtermHooks {
             t->altScreen_ = value->boolean != 0;
             break;
         case VTERM_PROP_CURSORVISIBLE:
-            t->cursorVisible_ = value->boolean != 0;
+            // libvterm also restores the cursor's visibility with the saved cursor (DECRC,
+            // and leaving the 1049 alternate screen), which xterm and the VT manuals do not:
+            // ncurses saves the cursor around setting a scroll region while it is hidden, and
+            // the cursor would then read as hidden after the program had shown it. feed()
+            // follows DECTCEM itself instead.
             break;
         case VTERM_PROP_MOUSE:
             switch (value->number) {
@@ -262,7 +287,11 @@ PtyTerminal::~PtyTerminal()
 
 void PtyTerminal::feed(const char* bytes, std::size_t len)
 {
+    // A sequence may have begun in the bytes of an earlier read.
+    std::size_t from = output_.size() - std::min<std::size_t>(output_.size(), 32);
     output_.append(bytes, len);
+    if (auto visible = lastCursorMode(std::string_view(output_).substr(from)))
+        cursorVisible_ = *visible;
     vterm_input_write(vt_, bytes, len);
 }
 

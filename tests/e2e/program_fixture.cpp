@@ -1,0 +1,165 @@
+#include "program_fixture.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+std::string configRecord(std::string_view file, std::string_view title, std::string_view from,
+    std::string_view to)
+{
+    std::string r;
+    r.append(file).append(",").append(title).append(",R,").append(from).append(",").append(to);
+    return r + "\n";
+}
+
+std::string textLines(const std::vector<std::string>& lines, std::string_view end)
+{
+    std::string out;
+    for (const std::string& line : lines)
+        out.append(line).append(end);
+    return out;
+}
+
+void ProgramTest::SetUp()
+{
+    std::string pattern = (fs::temp_directory_path() / "quillory_e2e_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+}
+
+void ProgramTest::TearDown()
+{
+    if (!dir.empty())
+        fs::remove_all(dir);
+}
+
+void ProgramTest::writeFile(const std::string& name, std::string_view bytes) const
+{
+    std::ofstream out(path(name), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path(name).string());
+}
+
+std::string ProgramTest::readFile(const std::string& name) const
+{
+    std::ifstream in(path(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+PtyTerminal ProgramTest::start(std::vector<std::string> args, PtyOptions options) const
+{
+    args.insert(args.begin(), QUILLORY_BINARY);
+    options.workDir = dir.string();
+    // Prepended, so that the test's own entries replace them.
+    options.env.insert(options.env.begin(),
+        {"QUILLORY_TODAY=" + std::string(kToday),
+            "QUILLORY_PRINTER=" + path("printer.out").string()});
+    return PtyTerminal(std::move(args), std::move(options));
+}
+
+std::string visible(std::string_view bytes)
+{
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c < 0x20 || c == 0x7F)
+            out += "^" + std::string(1, static_cast<char>(c ^ 0x40));
+        else
+            out += static_cast<char>(c);
+    }
+    return out;
+}
+
+namespace {
+
+// Cells that a UTF-8 text takes on screen: one for each character, none wider than one.
+int cellCount(std::string_view text)
+{
+    int n = 0;
+    for (char c : text)
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+std::string cellsAt(const PtyTerminal& t, const Expect& e)
+{
+    int len = cellCount(e.text);
+    if (e.x < 0 || e.y < 0 || e.y >= t.rows() || e.x + len > t.cols())
+        return "(off screen)";
+    return t.text(e.x, e.y, len);
+}
+
+::testing::AssertionResult failure(const PtyTerminal& t, const std::string& what)
+{
+    return ::testing::AssertionFailure() << what << "\nscreen:\n" << t.screen() << "\n";
+}
+
+} // namespace
+
+::testing::AssertionResult shows(PtyTerminal& t, std::string_view text, int timeoutMs)
+{
+    if (t.waitFor(text, timeoutMs))
+        return ::testing::AssertionSuccess();
+    return failure(t, "never showed \"" + std::string(text) + "\"");
+}
+
+::testing::AssertionResult showsAt(PtyTerminal& t, int x, int y, std::string_view text,
+    int timeoutMs)
+{
+    return showsAll(t, {{x, y, std::string(text)}}, timeoutMs);
+}
+
+::testing::AssertionResult showsAll(PtyTerminal& t, const std::vector<Expect>& expected,
+    int timeoutMs)
+{
+    auto holds = [&] {
+        return std::all_of(expected.begin(), expected.end(),
+            [&](const Expect& e) { return cellsAt(t, e) == e.text; });
+    };
+    if (t.waitFor(holds, timeoutMs))
+        return ::testing::AssertionSuccess();
+    std::string what;
+    for (const Expect& e : expected) {
+        std::string found = cellsAt(t, e);
+        if (found != e.text)
+            what += "at (" + std::to_string(e.x) + "," + std::to_string(e.y) + ") wanted \""
+                + e.text + "\", found \"" + found + "\"\n";
+    }
+    return failure(t, what);
+}
+
+::testing::AssertionResult gone(PtyTerminal& t, std::string_view text, int timeoutMs)
+{
+    if (t.waitFor([&] { return !t.find(text); }, timeoutMs))
+        return ::testing::AssertionSuccess();
+    return failure(t, "\"" + std::string(text) + "\" still on screen");
+}
+
+::testing::AssertionResult endsRestored(PtyTerminal& t, int status, int timeoutMs)
+{
+    ProcessEnd end = t.waitExit(timeoutMs);
+    std::ostringstream what;
+    what << "wanted exit status " << status << " with the terminal restored; the program "
+         << end << "; terminal: " << t.terminalState();
+    if (!end.exitedWith(status) || !t.restored()) {
+        std::string_view out = t.output();
+        std::size_t tail = std::min<std::size_t>(out.size(), 120);
+        what << "\nlast bytes written: " << visible(out.substr(out.size() - tail));
+        return failure(t, what.str());
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace e2e

@@ -1,0 +1,66 @@
+#pragma once
+// The built program run in a pseudo-terminal, in a directory of its own that holds the
+// configuration, the header message file and the bulletins of one test.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pty_terminal.h"
+
+namespace e2e {
+
+// Every run is fixed to this day, so that the tests' date windows mean the same on any day.
+inline constexpr std::string_view kToday = "20261222";
+
+// One configuration record, current on kToday unless other dates are given.
+std::string configRecord(std::string_view file, std::string_view title,
+    std::string_view from = "261201", std::string_view to = "270131");
+
+// Lines joined with the given line end, the last one ended too.
+std::string textLines(const std::vector<std::string>& lines, std::string_view end = "\n");
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::filesystem::path path(const std::string& name) const { return dir / name; }
+    void writeFile(const std::string& name, std::string_view bytes) const;
+    std::string readFile(const std::string& name) const; // empty when there is no such file
+
+    // Starts the program in the directory with these arguments. Today is kToday and the
+    // printer is the file "printer.out" there, so that no test can reach a real printer;
+    // options.env may change either.
+    PtyTerminal start(std::vector<std::string> args = {}, PtyOptions options = {}) const;
+
+    std::filesystem::path dir;
+};
+
+// Bytes with the control characters spelled out (^[ for ESC, \r, \n), for messages.
+std::string visible(std::string_view bytes);
+
+// Waits until the text shows anywhere on screen; the failure shows the screen.
+::testing::AssertionResult shows(PtyTerminal& t, std::string_view text, int timeoutMs = 5000);
+// Waits until the cells from (x, y) on read exactly this text.
+::testing::AssertionResult showsAt(PtyTerminal& t, int x, int y, std::string_view text,
+    int timeoutMs = 5000);
+// Text expected at a place: the cells from (x, y) on.
+struct Expect {
+    int x, y;
+    std::string text;
+};
+// Waits until every one of them holds, so that a screen still being painted is not judged;
+// the failure names each that does not.
+::testing::AssertionResult showsAll(PtyTerminal& t, const std::vector<Expect>& expected,
+    int timeoutMs = 5000);
+// Waits until the text is gone from the screen.
+::testing::AssertionResult gone(PtyTerminal& t, std::string_view text, int timeoutMs = 5000);
+// Waits for the program to end with this status and the terminal restored; the failure
+// also shows the last bytes that the program wrote.
+::testing::AssertionResult endsRestored(PtyTerminal& t, int status, int timeoutMs = 5000);
+
+} // namespace e2e
