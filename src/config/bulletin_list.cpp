@@ -52,36 +52,15 @@ void TBulletinList::handleEvent(TEvent& event)
             } else if (event.what == evMouseAuto && ++autoCount == 4) {
                 // Outside the list it scrolls one step on every fourth repeat.
                 autoCount = 0;
-                if (numCols == 1) {
-                    if (m.y < 0)
-                        newItem = static_cast<short>(focused - 1);
-                    else if (m.y >= size.y)
-                        newItem = static_cast<short>(focused + 1);
-                } else if (m.x < 0) {
-                    newItem = static_cast<short>(focused - size.y);
-                } else if (m.x >= size.x) {
-                    newItem = static_cast<short>(focused + size.y);
-                } else if (m.y < 0) {
-                    newItem = static_cast<short>(focused - focused % size.y);
-                } else if (m.y > size.y) {
-                    newItem = static_cast<short>(focused - focused % size.y + size.y - 1);
-                }
+                newItem = autoScrollItem(m);
             }
         } while (mouseEvent(event, evMouseMove | evMouseAuto));
         focusItemNum(newItem);
         clearEvent(event);
         break;
     }
-    case evMouseWheel:
-        handleWheel(event);
-        break;
-    case evKeyDown:
-        handleKey(event);
-        break;
-    case evBroadcast:
-        handleBroadcast(event);
-        break;
     default:
+        handleOtherEvent(event);
         break;
     }
 }

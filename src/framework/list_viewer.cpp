@@ -190,20 +190,7 @@ void TListViewer::handleEvent(TEvent& event)
             } else if (event.what == evMouseAuto && ++count == 4) {
                 // Outside the list it scrolls one step every fourth repeat.
                 count = 0;
-                if (numCols == 1) {
-                    if (m.y < 0)
-                        focusItemNum(static_cast<short>(focused - 1));
-                    else if (m.y >= size.y)
-                        focusItemNum(static_cast<short>(focused + 1));
-                } else if (m.x < 0) {
-                    focusItemNum(static_cast<short>(focused - size.y));
-                } else if (m.x >= size.x) {
-                    focusItemNum(static_cast<short>(focused + size.y));
-                } else if (m.y < 0) {
-                    focusItemNum(static_cast<short>(focused - focused % size.y));
-                } else if (m.y >= size.y) {
-                    focusItemNum(static_cast<short>(focused - focused % size.y + size.y - 1));
-                }
+                focusItemNum(autoScrollItem(m));
             }
         } while (mouseEvent(event, evMouseMove | evMouseAuto));
         if (dbl && focused < range)
@@ -211,6 +198,15 @@ void TListViewer::handleEvent(TEvent& event)
         clearEvent(event);
         break;
     }
+    default:
+        handleOtherEvent(event);
+        break;
+    }
+}
+
+void TListViewer::handleOtherEvent(TEvent& event)
+{
+    switch (event.what) {
     case evMouseWheel:
         handleWheel(event);
         break;
@@ -223,4 +219,24 @@ void TListViewer::handleEvent(TEvent& event)
     default:
         break;
     }
+}
+
+short TListViewer::autoScrollItem(TPoint m) const
+{
+    int item = focused;
+    if (numCols == 1) {
+        if (m.y < 0)
+            item = focused - 1;
+        else if (m.y >= size.y)
+            item = focused + 1;
+    } else if (m.x < 0) {
+        item = focused - size.y;
+    } else if (m.x >= size.x) {
+        item = focused + size.y;
+    } else if (m.y < 0) {
+        item = focused - focused % size.y;
+    } else if (m.y > size.y) {
+        item = focused - focused % size.y + size.y - 1;
+    }
+    return static_cast<short>(item);
 }

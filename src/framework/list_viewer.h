@@ -33,4 +33,9 @@ protected:
     void handleKey(TEvent& event);
     void handleBroadcast(TEvent& event);
     void handleWheel(TEvent& event);
+    // Keys, wheel and broadcasts, whichever the event is.
+    void handleOtherEvent(TEvent& event);
+    // The item to focus when an automatic repeat finds the pointer at m (local), outside
+    // the list: one step towards the pointer.
+    short autoScrollItem(TPoint m) const;
 };
