@@ -81,7 +81,7 @@ void TProgram::getEvent(TEvent& event)
         TEventQueue::Hooks hooks;
         hooks.beforeWait = [this] { paintScreen(); };
         hooks.resized = [this](int w, int h) { setScreenSize(w, h); };
-        hooks.redraw = [this] { needsRepaint = true; };
+        hooks.redraw = [] { needsRepaint = true; };
         queue_.next(event, *t, hooks);
     } else {
         event.what = evNothing;

@@ -106,7 +106,8 @@ DosTextFile::LineRead DosTextFile::readLine(char* buffer, std::size_t capacity, 
     bool failedBefore = eof_ || fail_;
     if (!failedBefore) {
         const int delim = static_cast<unsigned char>(delimiter);
-        while (taken < limit - 1) {
+        // taken + 1 < limit, not taken < limit - 1: the latter overflows for INT_MIN.
+        while (taken + 1 < limit) {
             int c = get();
             if (c < 0)
                 break;
