@@ -138,6 +138,17 @@ void TView::calcBounds(TRect& bounds, TPoint delta)
 {
     bounds = getBounds();
     TPoint s = owner ? owner->size : size;
+    if (growMode & gfGrowRel) {
+        // Placed anew since the last growth (or never grown): that place is the new base.
+        // Otherwise it still stands where the last growth put it, and grows from the same base.
+        if (!relKnown_ || !(bounds == relLast_)) {
+            relBase_ = bounds;
+            relBaseOwnerSize_ = s - delta;
+            relKnown_ = true;
+        }
+        bounds = relBase_;
+        delta = s - relBaseOwnerSize_;
+    }
     auto grow = [this](int& i, int ownerSize, int d) {
         if (growMode & gfGrowRel) {
             // Relative growth scales by the owner's old size; an owner that had no size
@@ -159,6 +170,8 @@ void TView::calcBounds(TRect& bounds, TPoint delta)
     sizeLimits(min, max);
     bounds.b.x = bounds.a.x + clampInt(bounds.b.x - bounds.a.x, min.x, max.x);
     bounds.b.y = bounds.a.y + clampInt(bounds.b.y - bounds.a.y, min.y, max.y);
+    if (growMode & gfGrowRel)
+        relLast_ = bounds;
 }
 
 TPoint TView::makeGlobal(TPoint source) const

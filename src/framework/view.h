@@ -108,6 +108,16 @@ public:
     static bool needsRepaint;
     // Paints this view (and its shadow) into the current target inside the clip of its owner.
     void paint();
+
+private:
+    // Relative growth (gfGrowRel) is worked out from the bounds that the view had, and its
+    // owner's size, when it was last placed by anything but that growth: step by step, the
+    // rounding and the size limits would make it drift through a series of resizes, and a
+    // window would not come back to its place when the terminal does.
+    TRect relBase_;
+    TPoint relBaseOwnerSize_;
+    TRect relLast_;
+    bool relKnown_ = false;
 };
 
 // Sends an event straight to a view; returns the info pointer the handler left, when it

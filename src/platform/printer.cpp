@@ -1,11 +1,14 @@
 #include "platform/printer.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +22,49 @@ namespace platform {
 namespace {
 
 CriticalErrorHandler criticalErrorHandler = nullptr;
+
+// A write that makes no progress for this long counts as a fault, as a printer that is off
+// line does: a FIFO or a command that has stopped reading would otherwise block the program
+// in write() for ever. QUILLORY_PRINTER_TIMEOUT_MS overrides it (tests use a short one).
+constexpr int kWriteTimeoutMs = 10000;
+
+int writeTimeoutMs()
+{
+    const char* s = std::getenv("QUILLORY_PRINTER_TIMEOUT_MS");
+    if (!s || !*s)
+        return kWriteTimeoutMs;
+    char* end = nullptr;
+    long v = std::strtol(s, &end, 10);
+    if (*end != '\0' || v <= 0 || v > 24L * 3600 * 1000)
+        return kWriteTimeoutMs;
+    return static_cast<int>(v);
+}
+
+long long monotonicMs()
+{
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Waits until the descriptor takes data, or fails, for at most timeoutMs. False: it took
+// nothing for that long. Files and devices that never block answer at once. A pipe that
+// answers takes a whole block of the buffer's size (PIPE_BUF) without blocking.
+bool waitWritable(int fd, int timeoutMs)
+{
+    const long long deadline = monotonicMs() + timeoutMs;
+    for (;;) {
+        pollfd p{fd, POLLOUT, 0};
+        long long left = deadline - monotonicMs();
+        int n = ::poll(&p, 1, static_cast<int>(left > 0 ? left : 0));
+        if (n > 0)
+            return true;  // writable, or an error that the write will report
+        if (n == 0)
+            return false;
+        if (errno != EINTR)
+            return true;  // let the write find out what is wrong
+    }
+}
 
 // SIGPIPE is ignored while a stream is open, so that a command or FIFO reader that went away
 // shows up as EPIPE from write() instead of ending the program.
@@ -233,8 +279,17 @@ void PrinterStream::put(unsigned char byte)
 
 void PrinterStream::flushBuffer()
 {
+    static_assert(sizeof buf_ <= PIPE_BUF, "a block must fit a pipe that polls writable");
+    const int timeoutMs = writeTimeoutMs();
     std::size_t sent = 0;
     while (sent < len_) {
+        if (!waitWritable(fd_, timeoutMs)) {
+            if (criticalErrorHandler &&
+                criticalErrorHandler("Printer not responding: write timed out"))
+                continue;
+            fail_ = true;
+            break;
+        }
         ssize_t n = ::write(fd_, buf_ + sent, len_ - sent);
         if (n > 0) {
             sent += static_cast<std::size_t>(n);

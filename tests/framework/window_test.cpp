@@ -160,3 +160,34 @@ TEST(Program, ACentredDialogStaysCentredWhenTheTerminalChangesSize)
 }
 
 }  // namespace
+
+namespace {
+
+// Relative growth rounds and meets the window's size limits at every step; worked out step by
+// step, a window drifted away from its place through a series of terminal sizes.
+TEST(Program, AWindowComesBackToItsPlaceWhenTheTerminalDoes)
+{
+    HeadlessApp h(80, 25);
+    auto* w = new Win(TRect(0, 2, 78, 22), 1);
+    TProgram::deskTop->insert(w);
+    const TRect home = w->getBounds();
+    const TPoint sizes[] = {{20, 5}, {250, 80}, {33, 7}, {131, 44}, {20, 80}, {250, 5}, {81, 26}};
+    for (TPoint s : sizes) {
+        TProgram::application->setScreenSize(s.x, s.y);
+        TProgram::application->setScreenSize(80, 25);
+        EXPECT_EQ(w->getBounds(), home) << "after " << s.x << " x " << s.y;
+    }
+    for (TPoint s : sizes)
+        TProgram::application->setScreenSize(s.x, s.y);
+    TProgram::application->setScreenSize(80, 25);
+    EXPECT_EQ(w->getBounds(), home) << "after all the sizes in a row";
+
+    // Moved by the user, it grows from its new place.
+    w->moveTo(1, 3);
+    TProgram::application->setScreenSize(160, 50);
+    TProgram::application->setScreenSize(80, 25);
+    EXPECT_EQ(w->getBounds(), TRect(1, 3, 79, 23));
+    destroy(w);
+}
+
+}  // namespace

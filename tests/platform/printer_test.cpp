@@ -11,7 +11,9 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -330,6 +332,125 @@ TEST_F(PrinterTest, NoPrinterAvailableOpensNothingAndMakesNoLpt1File)
     EXPECT_FALSE(printer.open());
     EXPECT_FALSE(fs::exists(dir_ + "/LPT1"));
     fs::current_path(previous);
+}
+
+}  // namespace
+
+// A printer that stops taking data: a FIFO whose reader never reads. Its writes must come
+// back as a fault after the time limit instead of blocking the program for ever.
+namespace {
+
+class BlockedPrinterTest : public PrinterTest {
+protected:
+    void SetUp() override
+    {
+        PrinterTest::SetUp();
+        fifo_ = dir_ + "/fifo";
+        ASSERT_EQ(mkfifo(fifo_.c_str(), 0600), 0);
+        // Open before the printer does, so that its open finds a reader; never read here.
+        reader_ = ::open(fifo_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader_, 0);
+        setenv("QUILLORY_PRINTER_TIMEOUT_MS", "50", 1);
+        target(fifo_);
+    }
+    void TearDown() override
+    {
+        if (reader_ >= 0)
+            ::close(reader_);
+        PrinterTest::TearDown();
+    }
+
+    // What has reached the reader so far, without waiting.
+    std::string available()
+    {
+        std::string got;
+        char buf[65536];
+        ssize_t n;
+        while ((n = ::read(reader_, buf, sizeof buf)) > 0)
+            got.append(buf, static_cast<std::size_t>(n));
+        return got;
+    }
+
+    SavedVariable timeout_{"QUILLORY_PRINTER_TIMEOUT_MS"};
+    std::string fifo_;
+    int reader_ = -1;
+};
+
+std::string manyLines()
+{
+    std::string s;
+    for (int i = 0; i < 20000; ++i)
+        s += "line " + std::to_string(i) + "\n";
+    return s;  // far more than a pipe holds
+}
+
+TEST_F(BlockedPrinterTest, TimedOutWriteIsAFaultThatCanBeRetriedAndGivenUp)
+{
+    handlerAnswers = {true, false};  // wait once more, then give up
+    platform::PrinterStream printer;
+    ASSERT_TRUE(printer.open());
+    const std::string sent = manyLines();
+    for (unsigned char c : sent) {
+        printer.put(c);
+        if (printer.failed())
+            break;
+    }
+    EXPECT_TRUE(printer.failed());
+    EXPECT_EQ(handlerCalls, 2);
+    EXPECT_EQ(lastMessage, "Printer not responding: write timed out");
+    printer.close();
+    EXPECT_EQ(handlerCalls, 3) << "close makes one more attempt with the waiting block";
+    // What got through is the start of the copy, nothing lost or doubled before the stop.
+    std::string got = available();
+    EXPECT_GT(got.size(), 0u);
+    EXPECT_EQ(withCrLf(sent).compare(0, got.size(), got), 0);
+}
+
+// The handler is a plain function: the reader that it starts lives here.
+int drainFd = -1;
+std::string drained;
+std::thread drainer;
+
+bool startDrainingAndRetry(const char* message)
+{
+    lastMessage = message;
+    if (handlerCalls++ == 0) {
+        drainer = std::thread([] {
+            int flags = ::fcntl(drainFd, F_GETFL);
+            ::fcntl(drainFd, F_SETFL, flags & ~O_NONBLOCK);
+            char buf[65536];
+            ssize_t n;
+            while ((n = ::read(drainFd, buf, sizeof buf)) > 0)
+                drained.append(buf, static_cast<std::size_t>(n));
+        });
+    }
+    return true;
+}
+
+TEST_F(BlockedPrinterTest, RetryOnceTheReaderIsBackLosesNothing)
+{
+    drainFd = reader_;
+    drained.clear();
+    platform::setCriticalErrorHandler(&startDrainingAndRetry);
+    const std::string sent = manyLines();
+    EXPECT_TRUE(print(sent));
+    ASSERT_TRUE(drainer.joinable()) << "the write never timed out";
+    drainer.join();  // the reader sees the end once close() has closed the FIFO
+    EXPECT_EQ(handlerCalls, 1);
+    EXPECT_EQ(lastMessage, "Printer not responding: write timed out");
+    EXPECT_EQ(drained.size(), withCrLf(sent).size());
+    EXPECT_TRUE(drained == withCrLf(sent));
+}
+
+TEST_F(BlockedPrinterTest, WithoutHandlerATimedOutWriteIsGivenUpAtOnce)
+{
+    platform::setCriticalErrorHandler(nullptr);
+    platform::PrinterStream printer;
+    ASSERT_TRUE(printer.open());
+    for (int i = 0; i < 1 << 20 && !printer.failed(); ++i)
+        printer.put('q');
+    EXPECT_TRUE(printer.failed());
+    printer.close();
 }
 
 }  // namespace

@@ -1,0 +1,172 @@
+#pragma once
+// Helpers for the terminal tests that hand Quillory hostile files and faults: a scratch
+// directory with the files, the program started in it, and the checks that every such run
+// shares (the terminal's modes and title left alone, no data byte reaching it raw).
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pty_terminal.h"
+
+namespace e2e::hostile {
+
+namespace fs = std::filesystem;
+
+// The date every run sees: the records written by entry() are current on it.
+inline constexpr const char* today = "QUILLORY_TODAY=20260101";
+
+// One configuration record current on today's date (20000101 to 20921231).
+inline std::string entry(const std::string& fileName, const std::string& title)
+{
+    return fileName + "," + title + ",R,000101,921231\n";
+}
+
+// Bytes as C escapes, for failure messages about data that holds control bytes.
+inline std::string visible(const std::string& bytes)
+{
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            static const char hex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+// A directory of its own, removed afterwards.
+class Scratch {
+public:
+    Scratch()
+    {
+        std::string pattern = (fs::temp_directory_path() / "quillory_hostile_XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        dir_ = pattern;
+    }
+    ~Scratch()
+    {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    const fs::path& dir() const { return dir_; }
+    fs::path operator/(const std::string& name) const { return dir_ / name; }
+
+    void write(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream out(dir_ / name, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out)
+            throw std::runtime_error("cannot write " + name);
+    }
+    void append(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream out(dir_ / name, std::ios::binary | std::ios::app);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::string read(const std::string& name) const
+    {
+        std::ifstream in(dir_ / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+private:
+    fs::path dir_;
+};
+
+// Quillory in a pty of its own in the scratch directory, printing to the file PRINTER.OUT
+// there unless the environment given says otherwise.
+inline std::unique_ptr<PtyTerminal> startQuillory(const Scratch& scratch,
+    std::vector<std::string> env = {}, std::vector<std::string> args = {}, int cols = 80,
+    int rows = 25)
+{
+    PtyOptions options;
+    options.cols = cols;
+    options.rows = rows;
+    options.workDir = scratch.dir().string();
+    options.env = {today, "QUILLORY_PRINTER=" + (scratch / "PRINTER.OUT").string()};
+    for (std::string& e : env)
+        options.env.push_back(std::move(e));
+    std::vector<std::string> argv{QUILLORY_BINARY};
+    for (std::string& a : args)
+        argv.push_back(std::move(a));
+    return std::make_unique<PtyTerminal>(std::move(argv), std::move(options));
+}
+
+// While the program runs: its own modes are still in force (nothing from a file switched
+// the alternate screen or the mouse reports off) and the title was never touched.
+inline void expectModesHeld(const PtyTerminal& t)
+{
+    EXPECT_TRUE(t.alternateScreen()) << t.terminalState();
+    EXPECT_EQ(t.mouseMode(), MouseMode::Drag) << t.terminalState();
+    EXPECT_FALSE(t.titleSet()) << "title set to \"" << visible(t.title()) << "\"";
+}
+
+// None of these byte strings ever reached the terminal.
+inline void expectNeverWritten(const PtyTerminal& t, const std::vector<std::string>& raw)
+{
+    for (const std::string& s : raw)
+        EXPECT_EQ(t.output().find(s), std::string::npos)
+            << "the program wrote \"" << visible(s) << "\" to the terminal";
+}
+
+// Alt-X from any level ends the run normally with the terminal given back.
+inline void quitNormally(PtyTerminal& t)
+{
+    t.send(key::alt('x'));
+    ProcessEnd end = t.waitExit();
+    EXPECT_TRUE(end.exitedWith(0)) << end << "\n" << t.screen();
+    EXPECT_TRUE(t.restored()) << t.terminalState();
+    EXPECT_FALSE(t.titleSet()) << "title set to \"" << visible(t.title()) << "\"";
+}
+
+// An error box is closed with Enter, and the program ends with status 1.
+inline void closeFatalBox(PtyTerminal& t)
+{
+    t.send(key::Enter);
+    ProcessEnd end = t.waitExit();
+    EXPECT_TRUE(end.exitedWith(1)) << end << "\n" << t.screen();
+    EXPECT_TRUE(t.restored()) << t.terminalState();
+    EXPECT_FALSE(t.titleSet()) << "title set to \"" << visible(t.title()) << "\"";
+}
+
+// The program answers a key: F10 shows the About box over whatever is open, Esc closes it.
+inline void expectAnswersKeys(PtyTerminal& t)
+{
+    t.send(key::F10);
+    ASSERT_TRUE(t.waitFor("About Quillory")) << t.screen();
+    t.send(key::Esc);
+    ASSERT_TRUE(t.waitFor([&] { return !t.find("About Quillory"); })) << t.screen();
+    t.waitStable();
+}
+
+// The text of the display window's row i (0 for the first line shown), its 76 columns.
+inline std::string windowRow(const PtyTerminal& t, int i) { return t.text(1, 4 + i, 76); }
+
+// The utf-8 text padded with blanks to `cells` cells (one code point a cell).
+inline std::string padCells(std::string s, int cells)
+{
+    int n = 0;
+    for (unsigned char c : s)
+        n += (c & 0xC0) != 0x80;
+    if (n < cells)
+        s.append(static_cast<std::size_t>(cells - n), ' ');
+    return s;
+}
+
+} // namespace e2e::hostile
