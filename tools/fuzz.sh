@@ -28,7 +28,7 @@ for target in line_read build_array bulletin_load header input_decoder; do
     work="$top/build-fuzz/corpus/$target"
     crashes="$top/fuzz/crashes/$target"
     log="$top/build-fuzz/$name.log"
-    mkdir -p "$work" "$crashes"
+    mkdir -p "$work" "$crashes" "$seeds"
     echo "== $name: $seconds s"
     # -timeout: an input that takes 10 s is a hang, and counts as a crash.
     if (cd "$top/build-fuzz" && "./fuzz/$name" -max_total_time="$seconds" -timeout=10 \
