@@ -8,9 +8,10 @@ bool inRange(int i) { return i >= 0 && i < maxViewWidth; }
 
 void TDrawBuffer::moveChar(int indent, char c, std::uint8_t attr, int count)
 {
-    for (int i = indent; i < indent + count; ++i)
-        if (inRange(i))
-            data[i] = {static_cast<std::uint8_t>(c), attr};
+    const int from = std::max(indent, 0);
+    const int to = std::min(indent + count, maxViewWidth);
+    if (from < to)
+        std::fill(data + from, data + to, TCell{static_cast<std::uint8_t>(c), attr});
 }
 
 int TDrawBuffer::moveStr(int indent, std::string_view str, std::uint8_t attr)

@@ -1,5 +1,6 @@
 #include "framework/view.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -203,16 +204,18 @@ void TView::writeBuf(int x, int y, int w, int h, const TCell* cells)
     if (!screen || !cells)
         return;
     const TRect& clip = paintTarget.clip;
+    // The columns that survive the clip are the same on every row: one copy per row.
+    const int left = paintTarget.origin.x + x;
+    const int from = std::max({left, clip.a.x, 0});
+    const int to = std::min({left + w, clip.b.x, screen->width()});
+    if (from >= to)
+        return;
     for (int j = 0; j < h; ++j) {
         int gy = paintTarget.origin.y + y + j;
         if (gy < clip.a.y || gy >= clip.b.y || gy < 0 || gy >= screen->height())
             continue;
-        for (int i = 0; i < w; ++i) {
-            int gx = paintTarget.origin.x + x + i;
-            if (gx < clip.a.x || gx >= clip.b.x || gx < 0 || gx >= screen->width())
-                continue;
-            screen->at(gx, gy) = cells[static_cast<std::size_t>(j) * w + i];
-        }
+        const TCell* row = cells + static_cast<std::size_t>(j) * w;
+        std::copy(row + (from - left), row + (to - left), &screen->at(from, gy));
     }
 }
 

@@ -1,6 +1,8 @@
 #include "platform/dos_text_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,6 +98,33 @@ int DosTextFile::get()
         return c;
     }
     return -1;
+}
+
+std::size_t DosTextFile::read(unsigned char* out, std::size_t max)
+{
+    std::size_t n = 0;
+    while (n < max && !eof_ && !fail_) {
+        if (pos_ == len_ && !fill())
+            break;
+        // Copy the run up to the next CR or Ctrl-Z in one go.
+        const unsigned char* p = buf_ + pos_;
+        const std::size_t avail = std::min(len_ - pos_, max - n);
+        const auto* cr = static_cast<const unsigned char*>(std::memchr(p, carriageReturn, avail));
+        const std::size_t beforeCr = cr ? static_cast<std::size_t>(cr - p) : avail;
+        const auto* z = static_cast<const unsigned char*>(std::memchr(p, ctrlZ, beforeCr));
+        const std::size_t run = z ? static_cast<std::size_t>(z - p) : beforeCr;
+        std::memcpy(out + n, p, run);
+        n += run;
+        pos_ += run;
+        if (run < avail) {
+            if (p[run] == ctrlZ) {
+                eof_ = true;
+                break;
+            }
+            ++pos_;  // a CR is dropped
+        }
+    }
+    return n;
 }
 
 DosTextFile::LineRead DosTextFile::readLine(char* buffer, std::size_t capacity, int limit,

@@ -23,6 +23,9 @@ public:
 
     // The next data byte (0..255), or -1 at the end of the data or after a read error.
     int get();
+    // Up to `max` data bytes into `out`, as get() would give them one by one; 0 at the end of
+    // the data or after a read error.
+    std::size_t read(unsigned char* out, std::size_t max);
 
     // True once a read has met the end of the data (a Ctrl-Z byte or the end of the file).
     bool atEnd() const { return eof_; }

@@ -6,6 +6,7 @@
 
 #include <langinfo.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
@@ -26,6 +28,7 @@
 #include "platform/cp437.h"
 #include "platform/input_decoder.h"
 #include "platform/process_exit.h"
+#include "platform/screen_writer.h"
 #include "platform/terminal_restore.h"
 
 // Last: it defines every terminfo capability name (lines, columns, hangup, ...) as a macro.
@@ -128,18 +131,15 @@ private:
         wchar_t ch = L' ';
         attr_t attrs = A_NORMAL;
     };
-    struct Style {
-        attr_t attrs = A_NORMAL;
-        short pair = 0;
-    };
-
     void buildGlyphs(bool unicode);
-    const Style& style(std::uint8_t attr);
-    short pairFor(short fg, short bg);
+    TerminalCodes terminalCodes() const;
     void placeCursor();
+    void send(const std::string& bytes);
     void updateSize();
     void resume();
     bool inputClosed(int readErrno) const;
+    bool catchUpWithSize();
+    void waitForInput(int timeoutMs);
     InputEvent deliver();
 
     SCREEN* screen_;
@@ -147,14 +147,10 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::array<Glyph, 256> glyphs_{};
-    std::array<Style, 256> styles_{};
-    std::array<bool, 256> styleKnown_{};
-    std::array<short, 256> pairs_{};  // by curses foreground * 16 + background; 0: none yet
-    short nextPair_ = 1;
-
-    ScreenBuffer shown_;       // what the last flush put on the terminal
+    // The screen is written by our own writer, not by the library's refresh: it sends each
+    // update in one write and uses the terminal's scrolling for a moved band of rows.
+    ScreenWriter writer_;
     bool shownValid_ = false;  // false: the next flush repaints everything
-    std::vector<cchar_t> run_;
 
     int cursorX_ = 0;
     int cursorY_ = 0;
@@ -164,10 +160,13 @@ private:
     std::vector<InputEvent> decoded_;
     std::deque<InputEvent> pending_;
     bool hungUp_ = false;
+    // SIGWINCH is blocked but while waitForInput waits: see read().
+    sigset_t waitMask_{};
+    bool unblockWinchAtEnd_ = false;
 };
 
 NcursesDriver::NcursesDriver(SCREEN* screen, bool unicode, ColourDepth colours)
-    : screen_(screen), colours_(colours), decoder_(get_escdelay())
+    : screen_(screen), colours_(colours), writer_(TerminalCodes{}), decoder_(get_escdelay())
 {
     // Keys arrive one by one, unechoed. cbreak keeps ISIG, so Ctrl-C and Ctrl-Z still send
     // their signals (which the guards turn into a clean exit and a clean suspend).
@@ -205,7 +204,16 @@ NcursesDriver::NcursesDriver(SCREEN* screen, bool unicode, ColourDepth colours)
             decoder_.mapKeyCode(code, ext.key);
     }
 
+    sigset_t winch, before;
+    sigemptyset(&winch);
+    sigaddset(&winch, SIGWINCH);
+    ::sigprocmask(SIG_BLOCK, &winch, &before);
+    unblockWinchAtEnd_ = !sigismember(&before, SIGWINCH);
+    waitMask_ = before;
+    sigdelset(&waitMask_, SIGWINCH);
+
     buildGlyphs(unicode);
+    writer_ = ScreenWriter(terminalCodes());
     updateSize();
     wnoutrefresh(stdscr);
     doupdate();
@@ -218,6 +226,12 @@ NcursesDriver::~NcursesDriver()
 {
     restoreTerminal();
     delscreen(screen_);
+    if (unblockWinchAtEnd_) {
+        sigset_t winch;
+        sigemptyset(&winch);
+        sigaddset(&winch, SIGWINCH);
+        ::sigprocmask(SIG_UNBLOCK, &winch, nullptr);
+    }
 }
 
 void NcursesDriver::buildGlyphs(bool unicode)
@@ -249,73 +263,134 @@ void NcursesDriver::buildGlyphs(bool unicode)
     }
 }
 
-short NcursesDriver::pairFor(short fg, short bg)
+// A capability's bytes as the terminal must get them: tputs takes out the padding marks
+// ("$<5>") that some entries carry.
+std::string* capabilityOut = nullptr;
+int appendToCapability(int c)
 {
-    const auto slot = static_cast<std::size_t>((fg & 15) * 16 + (bg & 15));
-    if (pairs_[slot] != 0)
-        return pairs_[slot];
-    // Pair 0 (the terminal's default colours) is what remains when the pairs run out.
-    if (nextPair_ >= COLOR_PAIRS || init_pair(nextPair_, fg, bg) == ERR)
-        return 0;
-    pairs_[slot] = nextPair_;
-    return nextPair_++;
+    capabilityOut->push_back(static_cast<char>(c));
+    return c;
+}
+std::string capability(const char* s)
+{
+    std::string out;
+    if (!s || s == reinterpret_cast<const char*>(-1))
+        return out;
+    capabilityOut = &out;
+    tputs(s, 1, appendToCapability);
+    capabilityOut = nullptr;
+    return out;
 }
 
-const NcursesDriver::Style& NcursesDriver::style(std::uint8_t attr)
+TerminalCodes NcursesDriver::terminalCodes() const
 {
-    Style& s = styles_[attr];
-    if (styleKnown_[attr])
-        return s;
-    styleKnown_[attr] = true;
-    const TerminalStyle t = terminalStyle(attr, colours_);
-    s.attrs = (t.bold ? A_BOLD : A_NORMAL) | (t.reverse ? A_REVERSE : A_NORMAL);
-    s.pair = t.fg < 0 ? 0 : pairFor(t.fg, t.bg);
-    return s;
+    TerminalCodes c;
+    // Where the entry has the ANSI form of a capability (nearly all do), it is formatted here:
+    // the writer weighs many moves per update, and each terminfo expansion is a small
+    // interpreter run and a printf.
+    auto ansi = [](std::string params, char final) { return "\x1b[" + params + final; };
+    auto isAnsi2 = [&](const char* cap, char final) {
+        return cap && capability(tiparm(cap, 0, 0)) == ansi("1;1", final) &&
+               capability(tiparm(cap, 11, 22)) == ansi("12;23", final);
+    };
+    if (isAnsi2(cursor_address, 'H'))
+        c.moveTo = [ansi](int row, int col) { return ansi(std::to_string(row + 1) + ";" + std::to_string(col + 1), 'H'); };
+    else
+        c.moveTo = [](int row, int col) { return capability(tiparm(cursor_address, row, col)); };
+    if (column_address && capability(tiparm(column_address, 22)) == ansi("23", 'G'))
+        c.moveToColumn = [ansi](int col) { return ansi(std::to_string(col + 1), 'G'); };
+    else if (column_address)
+        c.moveToColumn = [](int col) { return capability(tiparm(column_address, col)); };
+
+    if (change_scroll_region && scroll_forward && scroll_reverse) {
+        if (isAnsi2(change_scroll_region, 'r'))
+            c.scrollRegion = [ansi](int top, int bottom) {
+                return ansi(std::to_string(top + 1) + ";" + std::to_string(bottom + 1), 'r');
+            };
+        else
+            c.scrollRegion = [](int top, int bottom) {
+                return capability(tiparm(change_scroll_region, top, bottom));
+            };
+        c.scrollForward = capability(scroll_forward);
+        c.scrollReverse = capability(scroll_reverse);
+    }
+    // The repeat capability (REP) is left unused even where terminfo offers it: terminals
+    // that answer to an xterm entry without being xterm (tmux with TERM=xterm, for one) drop
+    // it, and a row of box lines or desktop pattern then shrinks to one character.
+    const std::string reset = capability(exit_attribute_mode);
+    c.resetStyle = reset + (orig_pair ? capability(orig_pair) : "");
+    c.clearScreen = capability(clear_screen);
+    // The colour strings are worked out once per colour, not once per attribute.
+    std::array<std::string, 16> fgCodes, bgCodes;
+    const bool setColours = set_a_foreground && set_a_background;
+    for (int n = 0; setColours && n < 16; ++n) {
+        fgCodes[n] = capability(tiparm(set_a_foreground, n));
+        bgCodes[n] = capability(tiparm(set_a_background, n));
+    }
+    const std::string bold = capability(enter_bold_mode), reverse = capability(enter_reverse_mode);
+    for (int i = 0; i < 256; ++i) {
+        const TerminalStyle t = terminalStyle(static_cast<std::uint8_t>(i), colours_);
+        TerminalCodes::Style& st = c.styles[i];
+        st.flags = static_cast<std::uint8_t>((t.bold ? 1 : 0) | (t.reverse ? 2 : 0));
+        st.full = reset;
+        if (t.bold)
+            st.full += bold;
+        if (t.reverse)
+            st.full += reverse;
+        if (t.fg >= 0 && t.fg < 16 && t.bg >= 0 && t.bg < 16 && setColours) {
+            st.fgColour = t.fg;
+            st.bgColour = t.bg;
+            st.fg = fgCodes[t.fg];
+            st.bg = bgCodes[t.bg];
+            st.full += st.fg + st.bg;
+        }
+    }
+    for (int i = 0; i < 256; ++i) {
+        const Glyph& g = glyphs_[static_cast<std::size_t>(i)];
+        char bytes[MB_LEN_MAX];
+        std::mbstate_t state{};
+        const std::size_t n = std::wcrtomb(bytes, g.ch, &state);
+        c.glyphs[i] = n == static_cast<std::size_t>(-1) ? std::string("?") : std::string(bytes, n);
+        c.glyphAlt[i] = (g.attrs & A_ALTCHARSET) != 0;
+    }
+    c.altOn = capability(enter_alt_charset_mode);
+    c.altOff = capability(exit_alt_charset_mode);
+    c.avoidLastCell = auto_right_margin && !eat_newline_glitch;
+    c.backColorErase = back_color_erase;
+    return c;
+}
+
+void NcursesDriver::send(const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd p{STDOUT_FILENO, POLLOUT, 0};
+            ::poll(&p, 1, 100);
+        } else if (!(n < 0 && errno == EINTR)) {
+            // The terminal has gone; reading will find out and end the program.
+            return;
+        }
+    }
 }
 
 void NcursesDriver::flush(const ScreenBuffer& screen)
 {
-    const bool full = !shownValid_ || shown_.width() != screen.width() ||
-                      shown_.height() != screen.height();
-    if (full)
-        werase(stdscr);
-    const int w = std::min(screen.width(), width_);
-    const int h = std::min(screen.height(), height_);
-    for (int y = 0; y < h; ++y) {
-        int x = 0;
-        while (x < w) {
-            if (!full && screen.at(x, y) == shown_.at(x, y)) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            run_.clear();
-            for (; x < w && (full || !(screen.at(x, y) == shown_.at(x, y))); ++x) {
-                const Cell& c = screen.at(x, y);
-                const Glyph& g = glyphs_[c.ch];
-                const Style& s = style(c.attr);
-                const wchar_t text[2] = {g.ch, L'\0'};
-                cchar_t cc{};
-                setcchar(&cc, text, g.attrs | s.attrs, s.pair, nullptr);
-                run_.push_back(cc);
-            }
-            // add_wchnstr neither wraps nor moves the cursor, so the bottom-right cell is safe.
-            mvwadd_wchnstr(stdscr, y, start, run_.data(), static_cast<int>(run_.size()));
-        }
-    }
-    shown_ = screen;
+    if (!shownValid_)
+        writer_.invalidate();
     shownValid_ = true;
-    placeCursor();
-    wnoutrefresh(stdscr);
-    doupdate();
+    send(writer_.update(screen, cursorVisible_, cursorX_, cursorY_));
 }
 
 void NcursesDriver::placeCursor()
 {
-    leaveok(stdscr, cursorVisible_ ? FALSE : TRUE);
     curs_set(cursorVisible_ ? 1 : 0);
     if (cursorVisible_ && width_ > 0 && height_ > 0)
-        wmove(stdscr, std::clamp(cursorY_, 0, height_ - 1), std::clamp(cursorX_, 0, width_ - 1));
+        send(capability(tiparm(cursor_address, std::clamp(cursorY_, 0, height_ - 1),
+                               std::clamp(cursorX_, 0, width_ - 1))));
 }
 
 void NcursesDriver::setCursor(int x, int y, bool visible)
@@ -326,8 +401,6 @@ void NcursesDriver::setCursor(int x, int y, bool visible)
     cursorY_ = y;
     cursorVisible_ = visible;
     placeCursor();
-    wnoutrefresh(stdscr);
-    doupdate();
 }
 
 void NcursesDriver::updateSize()
@@ -367,6 +440,26 @@ bool NcursesDriver::inputClosed(int readErrno) const
     int available = 0;
     return (p.revents & POLLIN) && ::ioctl(STDIN_FILENO, FIONREAD, &available) == 0 &&
            available == 0;
+}
+
+// The library notices a new size only when its SIGWINCH handler interrupts its own wait, which
+// it never does here (see read()); so the size is compared before each wait.
+bool NcursesDriver::catchUpWithSize()
+{
+    winsize ws{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0)
+        return false;
+    if (ws.ws_row == LINES && ws.ws_col == COLS)
+        return false;
+    resizeterm(ws.ws_row, ws.ws_col);
+    return true;
+}
+
+void NcursesDriver::waitForInput(int timeoutMs)
+{
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    timespec ts{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
+    ::ppoll(&p, 1, timeoutMs < 0 ? nullptr : &ts, &waitMask_);
 }
 
 InputEvent NcursesDriver::deliver()
@@ -411,12 +504,24 @@ InputEvent NcursesDriver::read(int timeoutMs)
         int wait = decoder_.waitMs(now);
         if (wait < 0 && timeoutMs >= 0)
             wait = now >= end ? 0 : static_cast<int>(end - now);
-        wtimeout(stdscr, wait);
-
+        // A SIGWINCH that came just before the library's own wait began would go unseen until
+        // the next key, leaving the screen drawn for the old size. So the library is only asked
+        // for what it holds or what has arrived, and the waiting is done here by ppoll, the one
+        // place where SIGWINCH gets through, after the size has been compared.
+        wtimeout(stdscr, 0);
         errno = 0;
         wint_t ch = 0;
-        const int rc = wget_wch(stdscr, &ch);
-        const int readErrno = errno;
+        int rc = wget_wch(stdscr, &ch);
+        int readErrno = errno;
+        if (rc == ERR && wait != 0 && !inputClosed(readErrno)) {
+            // resizeterm queues KEY_RESIZE, which the next round takes.
+            if (catchUpWithSize())
+                continue;
+            waitForInput(wait);
+            errno = 0;
+            rc = wget_wch(stdscr, &ch);
+            readErrno = errno;
+        }
         now = nowMs();
         if (rc == ERR) {
             if (inputClosed(readErrno)) {
@@ -431,7 +536,12 @@ InputEvent NcursesDriver::read(int timeoutMs)
             }
         } else if (rc == KEY_CODE_YES && ch == KEY_RESIZE) {
             updateSize();
+            // The library has resized stdscr, which marks it changed: its next read would
+            // refresh that blank window over our screen. Refreshed now, before we repaint
+            // everything, it stays quiet.
             clearok(curscr, TRUE);
+            wnoutrefresh(stdscr);
+            doupdate();
             decoder_.feed(RawInput::resize(), now, decoded_);
         } else if (rc == KEY_CODE_YES) {
             decoder_.feed(RawInput::keyCode(static_cast<int>(ch)), now, decoded_);
@@ -459,7 +569,9 @@ std::unique_ptr<TerminalDriver> openNcursesTerminal(std::string& error)
         error = "standard input and output must be a terminal";
         return nullptr;
     }
-    std::setlocale(LC_ALL, "");
+    // Only the character set matters here (UTF-8 or not, glyph widths): loading every other
+    // category of the locale would cost a dozen file reads at each start.
+    std::setlocale(LC_CTYPE, "");
     const bool unicode = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
 
     // Checked apart first, with an error pointer: a failing newterm must not be what finds out

@@ -1,5 +1,6 @@
 #include "platform/printer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -275,6 +276,29 @@ void PrinterStream::put(unsigned char byte)
     if (fail_)
         return;
     buf_[len_++] = byte;
+}
+
+void PrinterStream::write(const unsigned char* data, std::size_t n)
+{
+    while (n > 0 && fd_ >= 0 && !fail_) {
+        if (len_ == sizeof buf_) {
+            flushBuffer();
+            continue;
+        }
+        // The bytes up to the next line feed, as many as the block holds, go in as they are.
+        const std::size_t take = std::min(sizeof buf_ - len_, n);
+        const void* lf = std::memchr(data, '\n', take);
+        const std::size_t run = lf ? static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - data) : take;
+        std::memcpy(buf_ + len_, data, run);
+        len_ += run;
+        data += run;
+        n -= run;
+        if (lf) {
+            put('\n');
+            ++data;
+            --n;
+        }
+    }
 }
 
 void PrinterStream::flushBuffer()

@@ -34,6 +34,8 @@ public:
     // True once a write has failed and was given up; nothing more is written then.
     bool failed() const { return fail_; }
     void put(unsigned char byte);
+    // The same as put() for each byte in turn, a run at a time.
+    void write(const unsigned char* data, std::size_t n);
     // Sends what is buffered, closes the device and, for a command, waits for it to end.
     void close();
 

@@ -15,13 +15,13 @@ int printFile()
     if (!printer.open())
         return 0;
     if (in.isOpen()) {
-        for (;;) {
-            if (printer.failed())
+        // A block at a time: the same bytes as one by one, at the speed of the device.
+        unsigned char block[16384];
+        while (!printer.failed()) {
+            const std::size_t n = in.read(block, sizeof block);
+            if (n == 0)
                 break;
-            int c = in.get();
-            if (c < 0)
-                break;
-            printer.put(static_cast<unsigned char>(c));
+            printer.write(block, n);
         }
     }
     printer.close();

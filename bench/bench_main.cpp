@@ -1,0 +1,125 @@
+// quillory_bench: Quillory beside less and dialog in a pseudo-terminal, on one generated
+// bulletin. Prints one table of times, bytes and memory with Quillory's ratios to each peer.
+//
+//   quillory_bench [--json FILE] [--size COLSxROWS]... [--quiet MS] [--only PROGRAM]
+//                  [--quillory PATH]
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "bench_inputs.h"
+#include "bench_report.h"
+#include "peer_runs.h"
+
+namespace {
+
+bool onPath(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos)
+            end = dirs.size();
+        std::string candidate = dirs.substr(start, end - start) + "/" + name;
+        if (end > start && ::access(candidate.c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+int usage()
+{
+    std::fprintf(stderr,
+                 "usage: quillory_bench [--json FILE] [--size COLSxROWS]... [--quiet MS] "
+                 "[--only PROGRAM] [--quillory PATH]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string jsonPath;
+    std::string only;
+    std::string quillory = QUILLORY_BINARY;
+    std::vector<std::pair<int, int>> sizes;
+    bench::Timing timing;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* v = nullptr;
+        if (a == "--json" && (v = value())) {
+            jsonPath = v;
+        } else if (a == "--size" && (v = value())) {
+            int c = 0, r = 0;
+            if (std::sscanf(v, "%dx%d", &c, &r) != 2 || c < 20 || r < 10)
+                return usage();
+            sizes.emplace_back(c, r);
+        } else if (a == "--quiet" && (v = value())) {
+            timing.quietMs = std::atoi(v);
+            if (timing.quietMs <= 0)
+                return usage();
+        } else if (a == "--only" && (v = value())) {
+            only = v;
+        } else if (a == "--quillory" && (v = value())) {
+            quillory = v;
+        } else {
+            return usage();
+        }
+    }
+    if (sizes.empty())
+        sizes = {{80, 25}, {200, 60}};
+
+    for (const char* peer : {"less", "dialog"}) {
+        if (!onPath(peer))
+            std::fprintf(stderr, "quillory_bench: %s is not installed (tools/bench.sh installs it); its runs will fail\n", peer);
+    }
+
+    char dirTemplate[] = "/tmp/quillory-bench-XXXXXX";
+    if (!::mkdtemp(dirTemplate)) {
+        std::perror("quillory_bench: mkdtemp");
+        return 1;
+    }
+    const std::string dir = dirTemplate;
+    std::string error;
+    if (!bench::writeBenchInputs(dir, error)) {
+        std::fprintf(stderr, "quillory_bench: %s\n", error.c_str());
+        return 1;
+    }
+
+    std::vector<bench::RunResult> results;
+    for (auto [cols, rows] : sizes) {
+        for (const bench::RunPlan& plan : bench::standardPlans(dir, quillory)) {
+            if (!only.empty() && plan.program != only)
+                continue;
+            std::fprintf(stderr, "%dx%d %s (%s)...\n", cols, rows, plan.program.c_str(), plan.view.c_str());
+            results.push_back(bench::runPlan(plan, cols, rows, timing));
+        }
+    }
+    std::filesystem::remove_all(dir);
+
+    bench::printTable(std::cout, results, timing);
+    if (!jsonPath.empty()) {
+        std::ofstream out(jsonPath);
+        out << bench::toJson(results, timing).dump(2) << '\n';
+        if (!out) {
+            std::fprintf(stderr, "quillory_bench: cannot write %s\n", jsonPath.c_str());
+            return 1;
+        }
+    }
+    bool allOk = true;
+    for (const bench::RunResult& r : results)
+        allOk = allOk && r.ok;
+    return allOk ? 0 : 1;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// One program's run in the benchmark: start it in a pseudo-terminal, wait for its first
+// complete screen, send groups of keys one at a time, and note time, bytes and memory.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "terminal_probe.h"
+
+namespace bench {
+
+struct KeyGroupPlan {
+    std::string name;         // as the table shows it
+    std::vector<Key> keys;    // sent one at a time, each timed
+    std::vector<Key> before;  // sent first, untimed (back to the top)
+    std::string beforeMarker; // on screen once `before` has taken effect
+};
+
+struct RunPlan {
+    std::string program;  // "Quillory", "less", "dialog"
+    std::string view;     // "text" or "list"
+    std::vector<std::string> argv;
+    std::vector<std::string> env;
+    std::string workDir;
+    // The first screen is complete once every marker is on screen and the output is quiet.
+    std::vector<std::string> startMarkers;
+    // Quillory's text: the key that opens the bulletin from the list, and its markers.
+    std::optional<Key> openKey;
+    std::vector<std::string> openMarkers;
+    std::vector<KeyGroupPlan> groups;
+    std::vector<Key> quit;
+};
+
+struct KeyGroupResult {
+    std::string name;
+    int sent = 0;
+    int answered = 0;           // keys after which output came
+    std::vector<double> ms;     // per answered key: send to last byte
+    std::size_t bytes = 0;      // written by the program for the whole group
+    std::size_t floor = 0;      // the floor of all its keys
+    std::vector<std::size_t> keyBytes;  // per key sent
+};
+
+struct RunResult {
+    std::string program;
+    std::string view;
+    int cols = 0;
+    int rows = 0;
+    bool ok = false;
+    std::string error;
+    double startMs = 0;          // start to the last byte of the first complete screen
+    std::size_t startBytes = 0;
+    std::size_t startFloor = 0;
+    std::optional<double> openMs;  // Quillory's text: Enter to the bulletin's last byte
+    std::size_t openBytes = 0;
+    std::size_t openFloor = 0;
+    std::vector<KeyGroupResult> groups;
+    long peakKb = -1;
+    std::string exit;            // how it ended, in words
+};
+
+struct Timing {
+    int quietMs = 30;         // output quiet this long: the screen has settled
+    int firstOutputMs = 250;  // no output this long after a key: the key changed nothing
+    int startTimeoutMs = 10000;
+};
+
+RunResult runPlan(const RunPlan& plan, int cols, int rows, const Timing& timing);
+
+// The plans of one size: Quillory, less and dialog on the text; Quillory and dialog on the list.
+std::vector<RunPlan> standardPlans(const std::string& workDir, const std::string& quillory);
+
+}  // namespace bench

@@ -1,0 +1,145 @@
+#include "terminal_probe.h"
+
+#include <fstream>
+
+namespace bench {
+
+double msBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+Snapshot snapshot(const e2e::PtyTerminal& t)
+{
+    Snapshot s;
+    s.cols = t.cols();
+    s.rows = t.rows();
+    s.cells.reserve(static_cast<std::size_t>(s.cols) * static_cast<std::size_t>(s.rows));
+    for (int y = 0; y < s.rows; ++y)
+        for (int x = 0; x < s.cols; ++x)
+            s.cells.push_back(t.cell(x, y));
+    return s;
+}
+
+Snapshot blankScreen(int cols, int rows)
+{
+    Snapshot s;
+    s.cols = cols;
+    s.rows = rows;
+    s.cells.assign(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows), e2e::Cell{});
+    return s;
+}
+
+std::size_t utf8Length(char32_t c)
+{
+    if (c < 0x80)
+        return 1;
+    if (c < 0x800)
+        return 2;
+    if (c < 0x10000)
+        return 3;
+    return 4;
+}
+
+std::size_t floorBytes(const Snapshot& before, const Snapshot& after)
+{
+    std::size_t bytes = 0;
+    const std::size_t n = std::min(before.cells.size(), after.cells.size());
+    for (std::size_t i = 0; i < n; ++i)
+        if (!(before.cells[i] == after.cells[i]))
+            bytes += utf8Length(after.cells[i].ch);
+    for (std::size_t i = n; i < after.cells.size(); ++i)
+        bytes += utf8Length(after.cells[i].ch);
+    return bytes;
+}
+
+Settled settle(e2e::PtyTerminal& t, int firstMs, int quietMs)
+{
+    Settled s;
+    std::size_t seen = t.output().size();
+    // waitFor asks its condition after every read: that is when a chunk has arrived.
+    auto grew = [&] {
+        if (t.output().size() == seen)
+            return false;
+        seen = t.output().size();
+        s.last = Clock::now();
+        s.any = true;
+        return true;
+    };
+    if (!t.waitFor(grew, firstMs))
+        return s;
+    while (t.waitFor(grew, quietMs)) {
+    }
+    return s;
+}
+
+const char* keyName(Key k)
+{
+    switch (k) {
+    case Key::Up: return "Up";
+    case Key::Down: return "Down";
+    case Key::Left: return "Left";
+    case Key::Right: return "Right";
+    case Key::PgDn: return "PgDn";
+    case Key::Home: return "Home";
+    case Key::CtrlPgUp: return "Ctrl-PgUp";
+    case Key::Enter: return "Enter";
+    case Key::Esc: return "Esc";
+    case Key::AltX: return "Alt-X";
+    case Key::Q: return "q";
+    case Key::G: return "g";
+    }
+    return "?";
+}
+
+bool KeyEncoder::applicationMode(const e2e::PtyTerminal& t)
+{
+    static const std::string on = "\x1b[?1h";
+    static const std::string off = "\x1b[?1l";
+    const std::string& out = t.output();
+    // Look again at the tail already seen: a sequence may have been split between reads.
+    std::size_t from = scanned_ > on.size() ? scanned_ - on.size() : 0;
+    for (std::size_t at = out.find("\x1b[?1", from); at != std::string::npos;
+         at = out.find("\x1b[?1", at + 1)) {
+        if (out.compare(at, on.size(), on) == 0)
+            application_ = true;
+        else if (out.compare(at, off.size(), off) == 0)
+            application_ = false;
+    }
+    scanned_ = out.size();
+    return application_;
+}
+
+std::string KeyEncoder::bytes(Key k, const e2e::PtyTerminal& t)
+{
+    const bool app = applicationMode(t);
+    auto cursor = [app](char final) { return std::string(app ? "\x1bO" : "\x1b[") + final; };
+    switch (k) {
+    case Key::Up: return cursor('A');
+    case Key::Down: return cursor('B');
+    case Key::Right: return cursor('C');
+    case Key::Left: return cursor('D');
+    case Key::Home: return cursor('H');
+    case Key::PgDn: return "\x1b[6~";
+    case Key::CtrlPgUp: return "\x1b[5;5~";
+    case Key::Enter: return "\r";
+    case Key::Esc: return "\x1b";
+    case Key::AltX: return "\x1bx";
+    case Key::Q: return "q";
+    case Key::G: return "g";
+    }
+    return {};
+}
+
+long peakResidentKb(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+}  // namespace bench

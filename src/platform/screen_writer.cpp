@@ -1,0 +1,345 @@
+#include "platform/screen_writer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+static_assert(sizeof(Cell) == 2, "rows are compared and hashed as bytes");
+
+// Four cells at a time; only equal rows need equal hashes, and a collision costs no more than
+// a comparison that finds the rows differ.
+std::uint64_t rowHash(const ScreenBuffer& s, int y)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&s.at(0, y));
+    const std::size_t n = static_cast<std::size_t>(s.width()) * sizeof(Cell);
+    std::uint64_t h = 1469598103934665603ull;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, bytes + i, 8);
+        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    }
+    for (; i < n; ++i)
+        h = (h ^ bytes[i]) * 1099511628211ull;
+    return h;
+}
+
+// Setting and resetting the region and moving there, in cells of the cost below.
+constexpr long scrollOverhead = 16;
+// How many of the likeliest shifts are weighed cell by cell.
+constexpr int shiftCandidates = 2;
+
+}  // namespace
+
+ScreenWriter::ScreenWriter(TerminalCodes codes) : codes_(std::move(codes)) {}
+
+bool ScreenWriter::rowEqual(const ScreenBuffer& next, int y) const
+{
+    return std::memcmp(&next.at(0, y), &shown_.at(0, y), static_cast<std::size_t>(next.width()) * sizeof(Cell)) == 0;
+}
+
+// A shift is worth trying where whole rows match shifted (found by their hashes). The few
+// likeliest are weighed cell by cell: each row costs the cells that differ, in place or
+// shifted, and the band of rows that gains most is found in one pass (maximum subarray). The
+// rows that the scroll brings in must be written whole afterwards, which counts against it.
+ScreenWriter::Scroll ScreenWriter::bestScroll(const ScreenBuffer& next) const
+{
+    Scroll best;
+    const int h = next.height();
+    const int w = next.width();
+    if (!codes_.scrollRegion || codes_.scrollForward.empty() || codes_.scrollReverse.empty() || h < 3)
+        return best;
+
+    std::vector<std::pair<int, int>> counts;  // (rows matching shifted, shift)
+    for (int k = -(h - 2); k <= h - 2; ++k) {
+        if (k == 0)
+            continue;
+        int n = 0;
+        for (int y = std::max(0, -k); y < std::min(h, h - k); ++y)
+            if (!stale_[y + k] && shownHash_[y + k] == nextHash_[y] && shownHash_[y] != nextHash_[y])
+                ++n;
+        if (n > 0)
+            counts.emplace_back(n, k);
+    }
+    std::sort(counts.begin(), counts.end(), std::greater<>());
+    if (counts.size() > static_cast<std::size_t>(shiftCandidates))
+        counts.resize(shiftCandidates);
+    // A shift that matches far fewer rows than the best is not worth weighing.
+    if (!counts.empty()) {
+        const int most = counts.front().first;
+        std::erase_if(counts, [most](const auto& c) { return 2 * c.first < most; });
+    }
+
+    // Cells of new row y that differ from what the terminal shows on row `from`.
+    auto cost = [&](int y, int from) -> long {
+        if (stale_[from])
+            return w;
+        if (shownHash_[from] == nextHash_[y])
+            return 0;
+        long n = 0;
+        for (int x = 0; x < w; ++x)
+            n += !(next.at(x, y) == shown_.at(x, from));
+        return n;
+    };
+    std::vector<long> inPlace(static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y)
+        inPlace[y] = cost(y, y);
+
+    for (const auto& [matches, k] : counts) {
+        long run = 0;
+        int runStart = 0;
+        for (int y = std::max(0, -k); y < std::min(h, h - k); ++y) {
+            if (run <= 0) {
+                run = 0;
+                runStart = y;
+            }
+            run += inPlace[y] - cost(y, y + k);
+            if (run <= 0)
+                continue;
+            // The band runStart..y (new rows) comes from runStart+k..y+k (old rows).
+            Scroll s;
+            s.shift = k;
+            s.top = k > 0 ? runStart : runStart + k;
+            s.bottom = k > 0 ? y + k : y;
+            long total = run - scrollOverhead;
+            const int from = k > 0 ? y + 1 : s.top, to = k > 0 ? s.bottom : runStart - 1;
+            for (int r = from; r <= to; ++r)
+                total -= w - inPlace[r];
+            if (total > best.gain) {
+                best = s;
+                best.gain = total;
+            }
+        }
+    }
+    return best;
+}
+
+void ScreenWriter::applyScroll(const Scroll& s, const ScreenBuffer& next)
+{
+    const int h = shown_.height();
+    // New lines take the background in force: the one most blanks of those rows want.
+    if (codes_.backColorErase) {
+        std::array<int, 256> blanks{};
+        const int from = s.shift > 0 ? s.bottom - s.shift + 1 : s.top;
+        const int to = s.shift > 0 ? s.bottom : s.top - s.shift - 1;
+        for (int y = from; y <= to; ++y)
+            for (int x = 0; x < next.width(); ++x)
+                if (next.at(x, y).ch == ' ' && codes_.styles[next.at(x, y).attr].flags == 0)
+                    ++blanks[next.at(x, y).attr];
+        const auto most = std::max_element(blanks.begin(), blanks.end());
+        if (*most > 0)
+            setStyle(static_cast<std::uint8_t>(most - blanks.begin()));
+    }
+    out_ += codes_.scrollRegion(s.top, s.bottom);
+    cursorY_ = cursorX_ = -1;
+    if (s.shift > 0) {
+        moveTo(s.bottom, 0);
+        for (int i = 0; i < s.shift; ++i)
+            out_ += codes_.scrollForward;
+    } else {
+        moveTo(s.top, 0);
+        for (int i = 0; i < -s.shift; ++i)
+            out_ += codes_.scrollReverse;
+    }
+    out_ += codes_.scrollRegion(0, h - 1);
+    cursorY_ = cursorX_ = -1;
+
+    // The same move on what we know of the screen; rows brought in are unknown (they take
+    // whatever background the terminal fills new lines with).
+    const int w = shown_.width();
+    auto copyRow = [&](int to, int from) {
+        std::copy(&shown_.at(0, from), &shown_.at(0, from) + w, &shown_.at(0, to));
+        stale_[to] = stale_[from];
+        shownHash_[to] = shownHash_[from];
+    };
+    // With background colour erase and a plain style in force, they are known blanks.
+    const bool blanks = codes_.backColorErase && style_ >= 0 &&
+                        codes_.styles[static_cast<std::size_t>(style_)].flags == 0;
+    auto broughtIn = [&](int y) {
+        stale_[y] = !blanks;
+        if (blanks) {
+            for (int x = 0; x < w; ++x)
+                shown_.at(x, y) = Cell{' ', static_cast<std::uint8_t>(style_)};
+            shownHash_[y] = rowHash(shown_, y);
+        }
+    };
+    if (s.shift > 0) {
+        for (int y = s.top; y <= s.bottom - s.shift; ++y)
+            copyRow(y, y + s.shift);
+        for (int y = s.bottom - s.shift + 1; y <= s.bottom; ++y)
+            broughtIn(y);
+    } else {
+        const int m = -s.shift;
+        for (int y = s.bottom; y >= s.top + m; --y)
+            copyRow(y, y - m);
+        for (int y = s.top; y < s.top + m; ++y)
+            broughtIn(y);
+    }
+}
+
+std::size_t ScreenWriter::moveCost(int y, int x) const
+{
+    std::size_t cost = codes_.moveTo(y, x).size();
+    if (codes_.moveToColumn && cursorY_ == y && cursorX_ >= 0)
+        cost = std::min(cost, codes_.moveToColumn(x).size());
+    return cost;
+}
+
+void ScreenWriter::moveTo(int y, int x)
+{
+    if (cursorY_ == y && cursorX_ == x)
+        return;
+    if (codes_.moveToColumn && cursorY_ == y && cursorX_ >= 0) {
+        std::string column = codes_.moveToColumn(x);
+        std::string full = codes_.moveTo(y, x);
+        out_ += column.size() < full.size() ? column : full;
+    } else {
+        out_ += codes_.moveTo(y, x);
+    }
+    cursorY_ = y;
+    cursorX_ = x;
+}
+
+void ScreenWriter::setStyle(std::uint8_t attr)
+{
+    if (style_ == attr)
+        return;
+    const TerminalCodes::Style& s = codes_.styles[attr];
+    if (style_ >= 0 && codes_.styles[static_cast<std::size_t>(style_)].flags == s.flags) {
+        const TerminalCodes::Style& was = codes_.styles[static_cast<std::size_t>(style_)];
+        if (was.fgColour != s.fgColour)
+            out_ += s.fg;
+        if (was.bgColour != s.bgColour)
+            out_ += s.bg;
+    } else {
+        // A full style starts from the reset state, which may also leave the alternate set.
+        if (alt_)
+            out_ += codes_.altOff;
+        alt_ = false;
+        out_ += s.full;
+    }
+    style_ = attr;
+}
+
+void ScreenWriter::putCell(Cell c, int y, int x)
+{
+    moveTo(y, x);
+    setStyle(c.attr);
+    if (codes_.glyphAlt[c.ch] != alt_) {
+        alt_ = codes_.glyphAlt[c.ch];
+        out_ += alt_ ? codes_.altOn : codes_.altOff;
+    }
+    out_ += codes_.glyphs[c.ch];
+    shown_.at(x, y) = c;
+    // After the last column the terminal waits to wrap: its position is not to be trusted.
+    if (x + 1 >= shown_.width())
+        cursorY_ = cursorX_ = -1;
+    else
+        ++cursorX_;
+}
+
+void ScreenWriter::writeRow(const ScreenBuffer& next, int y)
+{
+    const int w = next.width();
+    const bool stale = stale_[y];
+    int last = w;
+    if (codes_.avoidLastCell && y == next.height() - 1)
+        last = w - 1;
+    auto differs = [&](int x) { return stale || !(next.at(x, y) == shown_.at(x, y)); };
+    int x = 0;
+    while (x < last) {
+        if (!differs(x)) {
+            ++x;
+            continue;
+        }
+        // Write the changed run; carry on over a short unchanged gap when rewriting it in the
+        // style in force is cheaper than moving past it.
+        for (;;) {
+            while (x < last && differs(x)) {
+                const Cell c = next.at(x, y);
+                putCell(c, y, x);
+                ++x;
+                // The run of this same cell goes on over cells that already show it: writing
+                // them again costs nothing in a repeat, and saves breaking it up.
+                int same = 0;
+                while (x + same < last && next.at(x + same, y) == c)
+                    ++same;
+                while (same > 0 && !differs(x + same - 1))
+                    --same;
+                if (same > 0 && codes_.repeatPrevious && cursorX_ == x) {
+                    std::string repeat = codes_.repeatPrevious(same);
+                    if (repeat.size() < codes_.glyphs[c.ch].size() * static_cast<std::size_t>(same)) {
+                        out_ += repeat;
+                        for (int i = 0; i < same; ++i)
+                            shown_.at(x + i, y) = c;
+                        x += same;
+                        if (x >= w)
+                            cursorY_ = cursorX_ = -1;
+                        else
+                            cursorX_ = x;
+                    }
+                }
+            }
+            int gapEnd = x;
+            std::size_t gapBytes = 0;
+            bool sameStyle = true;
+            while (gapEnd < last && !differs(gapEnd)) {
+                const Cell& c = next.at(gapEnd, y);
+                sameStyle = sameStyle && c.attr == style_ && codes_.glyphAlt[c.ch] == alt_;
+                gapBytes += codes_.glyphs[c.ch].size();
+                ++gapEnd;
+            }
+            if (gapEnd >= last || !sameStyle || cursorX_ != x || gapBytes > moveCost(y, gapEnd))
+                break;
+            for (; x < gapEnd; ++x)
+                putCell(next.at(x, y), y, x);
+        }
+    }
+    stale_[y] = false;
+}
+
+const std::string& ScreenWriter::update(const ScreenBuffer& next, bool placeCursor, int cursorX,
+                                       int cursorY)
+{
+    out_.clear();
+    const int h = next.height();
+    if (!valid_ || shown_.width() != next.width() || shown_.height() != h) {
+        shown_.resize(next.width(), h);
+        stale_.assign(static_cast<std::size_t>(h), true);
+        shownHash_.assign(static_cast<std::size_t>(h), 0);
+        if (alt_)
+            out_ += codes_.altOff;
+        alt_ = false;
+        out_ += codes_.resetStyle;
+        out_ += codes_.clearScreen;
+        style_ = -1;
+        cursorY_ = cursorX_ = -1;
+        valid_ = true;
+    }
+    nextHash_.resize(static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y)
+        nextHash_[y] = rowHash(next, y);
+
+    const Scroll s = bestScroll(next);
+    if (s.gain > 0)
+        applyScroll(s, next);
+
+    for (int y = 0; y < h; ++y) {
+        if (!stale_[y] && shownHash_[y] == nextHash_[y] && rowEqual(next, y))
+            continue;
+        writeRow(next, y);
+        // The bottom-right cell may have been left out, so that row is hashed as it stands.
+        shownHash_[y] = codes_.avoidLastCell && y == h - 1 ? rowHash(shown_, y) : nextHash_[y];
+    }
+    if (placeCursor && cursorY >= 0 && cursorY < h && cursorX >= 0 && cursorX < next.width())
+        moveTo(cursorY, cursorX);
+    return out_;
+}
+
+}  // namespace platform

@@ -1,0 +1,89 @@
+#pragma once
+// Works out the bytes that turn what a terminal shows into a new cell buffer: only the cells
+// that changed, with the terminal's own scrolling where a band of rows moved up or down. It
+// knows no terminal itself: the driver hands it the byte strings of the terminal in use.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/screen_buffer.h"
+
+namespace platform {
+
+struct TerminalCodes {
+    std::function<std::string(int row, int col)> moveTo;          // required
+    std::function<std::string(int col)> moveToColumn;             // optional, on the same row
+    // Both optional; without them rows are never scrolled. scrollRegion leaves the cursor
+    // where the terminal likes (xterm: home), so the writer moves it afterwards.
+    std::function<std::string(int top, int bottom)> scrollRegion;
+    std::string scrollForward;  // at the region's bottom row: its rows move up one
+    std::string scrollReverse;  // at the region's top row: its rows move down one
+    // Optional: repeats the character just written `count` more times (ECMA-48 REP).
+    std::function<std::string(int count)> repeatPrevious;
+    std::string resetStyle;     // default colours, no attributes, normal character set
+    std::string clearScreen;    // blanks in the current (after resetStyle: default) colours
+
+    // How each attribute byte is shown. `full` starts from resetStyle's state; when two
+    // styles have the same flags, only the colour strings that differ are sent.
+    struct Style {
+        std::string full;
+        std::string fg, bg;
+        int fgColour = -1, bgColour = -1;
+        std::uint8_t flags = 0;  // bold, reverse, ...: any bits, compared only for equality
+    };
+    std::array<Style, 256> styles;
+    // The bytes of each CP437 byte's glyph, and whether it needs the alternate character set.
+    std::array<std::string, 256> glyphs;
+    std::array<bool, 256> glyphAlt{};
+    std::string altOn, altOff;
+    // Rows that scrolling brings in are blanks in the current background colour (bce);
+    // otherwise the writer takes them as unknown.
+    bool backColorErase = false;
+    // Auto margins without the newline glitch: writing the bottom-right cell would scroll the
+    // whole screen, so that cell is never written.
+    bool avoidLastCell = false;
+};
+
+class ScreenWriter {
+public:
+    explicit ScreenWriter(TerminalCodes codes);
+
+    // The bytes that make the terminal show `next`, leaving the cursor at (cursorX, cursorY)
+    // when placeCursor is set; valid until the next update (the buffer is kept, so that its
+    // room is not found anew for every update). The first update, and the first after
+    // invalidate(), clears the screen and writes every cell.
+    const std::string& update(const ScreenBuffer& next, bool placeCursor = false, int cursorX = 0,
+                       int cursorY = 0);
+    // Forgets what the terminal shows (it was disturbed, or changed size).
+    void invalidate() { valid_ = false; }
+
+private:
+    struct Scroll {
+        int top = 0, bottom = 0;  // the terminal's scrolling region, rows inclusive
+        int shift = 0;            // > 0: rows move up by shift; < 0: down
+        long gain = 0;
+    };
+    Scroll bestScroll(const ScreenBuffer& next) const;
+    void applyScroll(const Scroll& s, const ScreenBuffer& next);
+    void writeRow(const ScreenBuffer& next, int y);
+    void moveTo(int y, int x);
+    void setStyle(std::uint8_t attr);
+    void putCell(Cell c, int y, int x);
+    std::size_t moveCost(int y, int x) const;
+    bool rowEqual(const ScreenBuffer& next, int y) const;
+
+    TerminalCodes codes_;
+    ScreenBuffer shown_;
+    std::vector<bool> stale_;  // rows whose contents on the terminal are unknown
+    std::vector<std::uint64_t> shownHash_, nextHash_;
+    bool valid_ = false;
+    int cursorY_ = -1, cursorX_ = -1;  // -1: unknown
+    int style_ = -1;                   // attribute in force; -1: unknown
+    bool alt_ = false;
+    std::string out_;
+};
+
+}  // namespace platform

@@ -1,0 +1,256 @@
+// The screen writer against a small terminal of our own that understands the codes it is given
+// here: whatever it sends must leave that terminal showing exactly the new buffer, and a moved
+// band of rows must go by scrolling, not by rewriting it.
+
+#include "platform/screen_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+
+namespace {
+
+using platform::Cell;
+using platform::ScreenBuffer;
+using platform::ScreenWriter;
+using platform::TerminalCodes;
+
+constexpr std::uint8_t kLine = 0xC4;  // a glyph that needs the alternate character set: 'q'
+
+std::string csi(int n, char final) { return "\x1b[" + std::to_string(n) + final; }
+
+// Attribute bits: foreground 0-3, background 4-6, bit 7 a flag (its style must be set whole).
+TerminalCodes fakeCodes()
+{
+    TerminalCodes c;
+    c.moveTo = [](int r, int col) { return "\x1b[" + std::to_string(r + 1) + ";" + std::to_string(col + 1) + "H"; };
+    c.moveToColumn = [](int col) { return csi(col + 1, 'G'); };
+    c.scrollRegion = [](int t, int b) { return "\x1b[" + std::to_string(t + 1) + ";" + std::to_string(b + 1) + "r"; };
+    c.repeatPrevious = [](int n) { return csi(n, 'R'); };
+    c.scrollForward = "\n";
+    c.scrollReverse = "\x1bM";
+    c.resetStyle = "\x1b[0m";
+    c.clearScreen = "\x1b[2J";
+    for (int a = 0; a < 256; ++a) {
+        auto& s = c.styles[a];
+        s.fgColour = a & 0x0F;
+        s.bgColour = (a >> 4) & 0x07;
+        s.flags = static_cast<std::uint8_t>(a >> 7);
+        s.fg = csi(s.fgColour, 'f');
+        s.bg = csi(s.bgColour, 'b');
+        s.full = "\x1b[0m" + std::string(s.flags ? "\x1b[k" : "") + s.fg + s.bg;
+        c.glyphs[a] = std::string(1, a >= 0x20 && a < 0x7F ? static_cast<char>(a) : '?');
+    }
+    c.glyphs[kLine] = "q";
+    c.glyphAlt[kLine] = true;
+    c.altOn = "\x0e";
+    c.altOff = "\x0f";
+    c.backColorErase = true;
+    return c;
+}
+
+// Understands exactly the codes above, as a VT100-like terminal does.
+struct FakeTerminal {
+    FakeTerminal(int w, int h) : screen(w, h), bottom(h - 1) {}
+    ScreenBuffer screen;
+    int x = 0, y = 0, top = 0, bottom;
+    std::uint8_t attr = 0;
+    bool alt = false;
+    Cell last{};  // the character written last, for the repeat
+
+    void scroll(int dir)  // +1: rows move up
+    {
+        const int w = screen.width();
+        if (dir > 0)
+            for (int r = top; r < bottom; ++r)
+                for (int c = 0; c < w; ++c)
+                    screen.at(c, r) = screen.at(c, r + 1);
+        else
+            for (int r = bottom; r > top; --r)
+                for (int c = 0; c < w; ++c)
+                    screen.at(c, r) = screen.at(c, r - 1);
+        for (int c = 0; c < w; ++c)
+            screen.at(c, dir > 0 ? bottom : top) = Cell{' ', attr};
+    }
+
+    void apply(const std::string& bytes)
+    {
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const char b = bytes[i];
+            if (b == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == 'M') {
+                ++i;
+                if (y == top)
+                    scroll(-1);
+                else
+                    --y;
+            } else if (b == '\x1b') {
+                std::size_t end = bytes.find_first_of("HGrJmfbkR", i + 2);
+                ASSERT_NE(end, std::string::npos) << "unfinished sequence";
+                std::string p = bytes.substr(i + 2, end - i - 2);
+                int first = p.empty() ? 0 : std::stoi(p);
+                int second = p.find(';') == std::string::npos ? 0 : std::stoi(p.substr(p.find(';') + 1));
+                switch (bytes[end]) {
+                case 'H': y = first - 1; x = second - 1; break;
+                case 'G': x = first - 1; break;
+                case 'r': top = first - 1; bottom = second - 1; x = y = 0; break;
+                case 'J': screen.fill(Cell{' ', attr}); break;
+                case 'm': attr = 0; break;
+                case 'f': attr = static_cast<std::uint8_t>((attr & 0xF0) | first); break;
+                case 'b': attr = static_cast<std::uint8_t>((attr & 0x8F) | (first << 4)); break;
+                case 'k': attr |= 0x80; break;
+                case 'R':
+                    for (int n = 0; n < first; ++n)
+                        put(last);
+                    break;
+                }
+                i = end;
+            } else if (b == '\n') {
+                if (y == bottom)
+                    scroll(1);
+                else
+                    ++y;
+            } else if (b == '\x0e' || b == '\x0f') {
+                alt = b == '\x0e';
+            } else {
+                const auto ch = static_cast<std::uint8_t>(b);
+                last = Cell{alt && b == 'q' ? kLine : ch, attr};
+                put(last);
+            }
+        }
+    }
+
+    // Writing on the last column leaves the cursor there; the writer must not rely on more.
+    void put(Cell c)
+    {
+        ASSERT_TRUE(screen.contains(x, y)) << "writes outside the screen at " << x << "," << y;
+        screen.at(x, y) = c;
+        if (x + 1 < screen.width())
+            ++x;
+    }
+};
+
+std::string picture(const ScreenBuffer& s)
+{
+    std::string out;
+    for (int y = 0; y < s.height(); ++y) {
+        out += s.rowText(y);
+        out += '\n';
+    }
+    return out;
+}
+
+// A window of text lines: a frame column each side, a scroll bar whose thumb follows `first`.
+ScreenBuffer viewer(int w, int h, int first)
+{
+    ScreenBuffer s(w, h);
+    s.fill(Cell{'.', 0x17});
+    for (int y = 1; y < h - 1; ++y) {
+        s.at(0, y) = Cell{'|', 0x1F};
+        s.at(w - 1, y) = Cell{static_cast<std::uint8_t>(y == 1 + first % (h - 2) ? '#' : ':'), 0x31};
+        const int line = first + y;
+        for (int x = 1; x < w - 1; ++x)
+            s.at(x, y) = Cell{static_cast<std::uint8_t>(x <= 3 + line % 37 ? 'a' + (line * 7 + x) % 26 : ' '), 0x1E};
+    }
+    for (int x = 0; x < w; ++x)
+        s.at(x, 0) = s.at(x, h - 1) = Cell{kLine, 0x9F};
+    return s;
+}
+
+ScreenBuffer randomScreen(int w, int h, unsigned seed)
+{
+    std::mt19937 rnd(seed);
+    ScreenBuffer s(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned r = rnd();
+            s.at(x, y) = Cell{static_cast<std::uint8_t>(r % 5 == 0 ? kLine : 'A' + r % 3), static_cast<std::uint8_t>((r >> 8) % 4 * 0x31)};
+        }
+    return s;
+}
+
+struct Step {
+    const char* name;
+    std::function<ScreenBuffer()> before, after;
+};
+
+TEST(ScreenWriter, LeavesTheTerminalShowingTheNewBuffer)
+{
+    const Step steps[] = {
+        {"nothing to something", [] { return ScreenBuffer(); }, [] { return viewer(40, 12, 0); }},
+        {"one line down", [] { return viewer(40, 12, 0); }, [] { return viewer(40, 12, 1); }},
+        {"three lines up", [] { return viewer(40, 12, 9); }, [] { return viewer(40, 12, 6); }},
+        {"a page down, one line kept", [] { return viewer(40, 12, 0); }, [] { return viewer(40, 12, 9); }},
+        {"everything new", [] { return randomScreen(30, 8, 1); }, [] { return randomScreen(30, 8, 2); }},
+        {"text to noise", [] { return viewer(30, 8, 3); }, [] { return randomScreen(30, 8, 3); }},
+        {"a new size", [] { return viewer(30, 8, 3); }, [] { return viewer(44, 10, 3); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ScreenWriter writer(fakeCodes());
+        ScreenBuffer before = step.before();
+        ScreenBuffer after = step.after();
+        FakeTerminal term(std::max(before.width(), after.width()), std::max(before.height(), after.height()));
+        if (before.width() > 0) {
+            term = FakeTerminal(before.width(), before.height());
+            term.apply(writer.update(before));
+            ASSERT_EQ(picture(term.screen), picture(before));
+            if (after.width() != before.width())
+                term = FakeTerminal(after.width(), after.height()), writer.invalidate();
+        }
+        term.apply(writer.update(after));
+        EXPECT_EQ(picture(term.screen), picture(after));
+        EXPECT_TRUE(term.screen == after) << "same characters, other attributes";
+    }
+}
+
+TEST(ScreenWriter, SendsNothingWhenNothingChanged)
+{
+    ScreenWriter writer(fakeCodes());
+    writer.update(viewer(40, 12, 4));
+    EXPECT_EQ(writer.update(viewer(40, 12, 4)), "");
+}
+
+TEST(ScreenWriter, ScrollsAMovedBandInsteadOfRewritingIt)
+{
+    for (int shift : {1, -1, 4}) {
+        SCOPED_TRACE("shift " + std::to_string(shift));
+        ScreenWriter writer(fakeCodes());
+        FakeTerminal term(80, 25);
+        term.apply(writer.update(viewer(80, 25, 10)));
+        const std::string bytes = writer.update(viewer(80, 25, 10 + shift));
+        term.apply(bytes);
+        EXPECT_TRUE(term.screen == viewer(80, 25, 10 + shift)) << picture(term.screen);
+        // Rewriting the moved text would take several hundred bytes for each line it moved;
+        // scrolling needs the lines brought in and the thumb.
+        EXPECT_LT(bytes.size(), static_cast<std::size_t>(90 * std::abs(shift) + 120)) << bytes;
+    }
+}
+
+TEST(ScreenWriter, RepeatsRunsOfOneCell)
+{
+    ScreenBuffer pattern(200, 60);
+    pattern.fill(Cell{'.', 0x71});
+    for (int x = 50; x < 120; ++x)
+        pattern.at(x, 30) = Cell{'=', 0x1E};
+    ScreenWriter writer(fakeCodes());
+    FakeTerminal term(200, 60);
+    const std::string bytes = writer.update(pattern);
+    term.apply(bytes);
+    EXPECT_TRUE(term.screen == pattern) << picture(term.screen);
+    EXPECT_LT(bytes.size(), 60u * 40u) << "12000 cells, each written";
+}
+
+TEST(ScreenWriter, StartsOverAfterInvalidate)
+{
+    ScreenWriter writer(fakeCodes());
+    writer.update(viewer(20, 6, 0));
+    writer.invalidate();
+    FakeTerminal term(20, 6);
+    term.screen = randomScreen(20, 6, 9);  // disturbed behind the writer's back
+    term.apply(writer.update(viewer(20, 6, 0)));
+    EXPECT_TRUE(term.screen == viewer(20, 6, 0)) << picture(term.screen);
+}
+
+}  // namespace
