@@ -314,6 +314,10 @@ TerminalCodes NcursesDriver::terminalCodes() const
         c.scrollForward = capability(scroll_forward);
         c.scrollReverse = capability(scroll_reverse);
     }
+    if (erase_chars && capability(tiparm(erase_chars, 12)) == ansi("12", 'X'))
+        c.eraseChars = [ansi](int count) { return ansi(std::to_string(count), 'X'); };
+    else if (erase_chars)
+        c.eraseChars = [](int count) { return capability(tiparm(erase_chars, count)); };
     // The repeat capability (REP) is left unused even where terminfo offers it: terminals
     // that answer to an xterm entry without being xterm (tmux with TERM=xterm, for one) drop
     // it, and a row of box lines or desktop pattern then shrinks to one character.

@@ -272,6 +272,19 @@ void ScreenWriter::writeRow(const ScreenBuffer& next, int y)
                     ++same;
                 while (same > 0 && !differs(x + same - 1))
                     --same;
+                if (same > 0 && c.ch == ' ' && codes_.eraseChars && codes_.backColorErase &&
+                    cursorX_ == x && codes_.styles[c.attr].flags == 0) {
+                    // A run of blanks is erased rather than written, when that is shorter
+                    // together with the move past it.
+                    std::string erase = codes_.eraseChars(same);
+                    if (erase.size() + moveCost(y, x + same) < static_cast<std::size_t>(same)) {
+                        out_ += erase;
+                        for (int i = 0; i < same; ++i)
+                            shown_.at(x + i, y) = c;
+                        x += same;
+                        continue;
+                    }
+                }
                 if (same > 0 && codes_.repeatPrevious && cursorX_ == x) {
                     std::string repeat = codes_.repeatPrevious(same);
                     if (repeat.size() < codes_.glyphs[c.ch].size() * static_cast<std::size_t>(same)) {

@@ -23,6 +23,9 @@ struct TerminalCodes {
     std::string scrollReverse;  // at the region's top row: its rows move down one
     // Optional: repeats the character just written `count` more times (ECMA-48 REP).
     std::function<std::string(int count)> repeatPrevious;
+    // Optional: blanks `count` cells from the cursor on, which stays where it is (ECH). Used
+    // only with backColorErase, so that the blanks take the background in force.
+    std::function<std::string(int count)> eraseChars;
     std::string resetStyle;     // default colours, no attributes, normal character set
     std::string clearScreen;    // blanks in the current (after resetStyle: default) colours
 

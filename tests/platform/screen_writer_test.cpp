@@ -29,6 +29,7 @@ TerminalCodes fakeCodes()
     c.moveToColumn = [](int col) { return csi(col + 1, 'G'); };
     c.scrollRegion = [](int t, int b) { return "\x1b[" + std::to_string(t + 1) + ";" + std::to_string(b + 1) + "r"; };
     c.repeatPrevious = [](int n) { return csi(n, 'R'); };
+    c.eraseChars = [](int n) { return csi(n, 'X'); };
     c.scrollForward = "\n";
     c.scrollReverse = "\x1bM";
     c.resetStyle = "\x1b[0m";
@@ -86,7 +87,7 @@ struct FakeTerminal {
                 else
                     --y;
             } else if (b == '\x1b') {
-                std::size_t end = bytes.find_first_of("HGrJmfbkR", i + 2);
+                std::size_t end = bytes.find_first_of("HGrJmfbkRX", i + 2);
                 ASSERT_NE(end, std::string::npos) << "unfinished sequence";
                 std::string p = bytes.substr(i + 2, end - i - 2);
                 int first = p.empty() ? 0 : std::stoi(p);
@@ -103,6 +104,10 @@ struct FakeTerminal {
                 case 'R':
                     for (int n = 0; n < first; ++n)
                         put(last);
+                    break;
+                case 'X':  // blanks in the background in force; the cursor stays
+                    for (int n = 0; n < first && x + n < screen.width(); ++n)
+                        screen.at(x + n, y) = Cell{' ', attr};
                     break;
                 }
                 i = end;
@@ -251,6 +256,39 @@ TEST(ScreenWriter, StartsOverAfterInvalidate)
     term.screen = randomScreen(20, 6, 9);  // disturbed behind the writer's back
     term.apply(writer.update(viewer(20, 6, 0)));
     EXPECT_TRUE(term.screen == viewer(20, 6, 0)) << picture(term.screen);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScreenWriter, ErasesARunOfBlanksInsteadOfWritingIt)
+{
+    ScreenBuffer before(60, 3);
+    before.fill(Cell{'x', 0x1E});
+    ScreenBuffer after = before;
+    for (int x = 5; x < 45; ++x)
+        after.at(x, 1) = Cell{' ', 0x1E};
+    after.at(50, 1) = Cell{'y', 0x1E};
+    ScreenWriter writer(fakeCodes());
+    FakeTerminal term(60, 3);
+    term.apply(writer.update(before));
+    const std::string bytes = writer.update(after);
+    term.apply(bytes);
+    EXPECT_EQ(picture(term.screen), picture(after));
+    EXPECT_NE(bytes.find(csi(39, 'X')), std::string::npos) << bytes;  // after the first blank
+    EXPECT_LT(bytes.size(), 25u) << "40 blanks cost far less than 40 bytes";
+
+    // With a style that has flags (bold, reverse) the blanks are written: an erase would not
+    // show them as such.
+    ScreenBuffer flagged = before;
+    for (int x = 5; x < 45; ++x)
+        flagged.at(x, 1) = Cell{' ', 0x9E};
+    term.apply(writer.update(before));
+    const std::string plain = writer.update(flagged);
+    term.apply(plain);
+    EXPECT_EQ(picture(term.screen), picture(flagged));
+    EXPECT_EQ(plain.find('X'), std::string::npos) << plain;
 }
 
 }  // namespace
