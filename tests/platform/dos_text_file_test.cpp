@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/visible_bytes.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -36,22 +38,6 @@ protected:
 
     std::string dir_;
 };
-
-// Shows the bytes of a test input readably: control bytes and high bytes as \xNN.
-std::string visible(const std::string& bytes)
-{
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
 
 struct Read {
     std::size_t capacity;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/visible_bytes.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -98,21 +100,6 @@ protected:
     SavedVariable path_{"PATH"};
     std::string dir_;
 };
-
-std::string visible(const std::string& bytes)
-{
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
 
 // Every byte value, and enough of them to fill the buffer several times, with a line feed
 // falling on the last place of a block.
