@@ -30,6 +30,7 @@
 #include "platform/process_exit.h"
 #include "platform/screen_writer.h"
 #include "platform/terminal_restore.h"
+#include "platform/terminfo_codes.h"
 
 // Last: it defines every terminfo capability name (lines, columns, hangup, ...) as a macro.
 #include <term.h>
@@ -263,105 +264,19 @@ void NcursesDriver::buildGlyphs(bool unicode)
     }
 }
 
-// A capability's bytes as the terminal must get them: tputs takes out the padding marks
-// ("$<5>") that some entries carry.
-std::string* capabilityOut = nullptr;
-int appendToCapability(int c)
-{
-    capabilityOut->push_back(static_cast<char>(c));
-    return c;
-}
-std::string capability(const char* s)
-{
-    std::string out;
-    if (!s || s == reinterpret_cast<const char*>(-1))
-        return out;
-    capabilityOut = &out;
-    tputs(s, 1, appendToCapability);
-    capabilityOut = nullptr;
-    return out;
-}
-
 TerminalCodes NcursesDriver::terminalCodes() const
 {
-    TerminalCodes c;
-    // Where the entry has the ANSI form of a capability (nearly all do), it is formatted here:
-    // the writer weighs many moves per update, and each terminfo expansion is a small
-    // interpreter run and a printf.
-    auto ansi = [](std::string params, char final) { return "\x1b[" + params + final; };
-    auto isAnsi2 = [&](const char* cap, char final) {
-        return cap && capability(tiparm(cap, 0, 0)) == ansi("1;1", final) &&
-               capability(tiparm(cap, 11, 22)) == ansi("12;23", final);
-    };
-    if (isAnsi2(cursor_address, 'H'))
-        c.moveTo = [ansi](int row, int col) { return ansi(std::to_string(row + 1) + ";" + std::to_string(col + 1), 'H'); };
-    else
-        c.moveTo = [](int row, int col) { return capability(tiparm(cursor_address, row, col)); };
-    if (column_address && capability(tiparm(column_address, 22)) == ansi("23", 'G'))
-        c.moveToColumn = [ansi](int col) { return ansi(std::to_string(col + 1), 'G'); };
-    else if (column_address)
-        c.moveToColumn = [](int col) { return capability(tiparm(column_address, col)); };
-
-    if (change_scroll_region && scroll_forward && scroll_reverse) {
-        if (isAnsi2(change_scroll_region, 'r'))
-            c.scrollRegion = [ansi](int top, int bottom) {
-                return ansi(std::to_string(top + 1) + ";" + std::to_string(bottom + 1), 'r');
-            };
-        else
-            c.scrollRegion = [](int top, int bottom) {
-                return capability(tiparm(change_scroll_region, top, bottom));
-            };
-        c.scrollForward = capability(scroll_forward);
-        c.scrollReverse = capability(scroll_reverse);
-    }
-    if (erase_chars && capability(tiparm(erase_chars, 12)) == ansi("12", 'X'))
-        c.eraseChars = [ansi](int count) { return ansi(std::to_string(count), 'X'); };
-    else if (erase_chars)
-        c.eraseChars = [](int count) { return capability(tiparm(erase_chars, count)); };
-    // The repeat capability (REP) is left unused even where terminfo offers it: terminals
-    // that answer to an xterm entry without being xterm (tmux with TERM=xterm, for one) drop
-    // it, and a row of box lines or desktop pattern then shrinks to one character.
-    const std::string reset = capability(exit_attribute_mode);
-    c.resetStyle = reset + (orig_pair ? capability(orig_pair) : "");
-    c.clearScreen = capability(clear_screen);
-    // The colour strings are worked out once per colour, not once per attribute.
-    std::array<std::string, 16> fgCodes, bgCodes;
-    const bool setColours = set_a_foreground && set_a_background;
-    for (int n = 0; setColours && n < 16; ++n) {
-        fgCodes[n] = capability(tiparm(set_a_foreground, n));
-        bgCodes[n] = capability(tiparm(set_a_background, n));
-    }
-    const std::string bold = capability(enter_bold_mode), reverse = capability(enter_reverse_mode);
-    for (int i = 0; i < 256; ++i) {
-        const TerminalStyle t = terminalStyle(static_cast<std::uint8_t>(i), colours_);
-        TerminalCodes::Style& st = c.styles[i];
-        st.flags = static_cast<std::uint8_t>((t.bold ? 1 : 0) | (t.reverse ? 2 : 0));
-        st.full = reset;
-        if (t.bold)
-            st.full += bold;
-        if (t.reverse)
-            st.full += reverse;
-        if (t.fg >= 0 && t.fg < 16 && t.bg >= 0 && t.bg < 16 && setColours) {
-            st.fgColour = t.fg;
-            st.bgColour = t.bg;
-            st.fg = fgCodes[t.fg];
-            st.bg = bgCodes[t.bg];
-            st.full += st.fg + st.bg;
-        }
-    }
-    for (int i = 0; i < 256; ++i) {
-        const Glyph& g = glyphs_[static_cast<std::size_t>(i)];
+    std::array<std::string, 256> glyphBytes;
+    std::array<bool, 256> alt{};
+    for (std::size_t i = 0; i < 256; ++i) {
+        const Glyph& g = glyphs_[i];
         char bytes[MB_LEN_MAX];
         std::mbstate_t state{};
         const std::size_t n = std::wcrtomb(bytes, g.ch, &state);
-        c.glyphs[i] = n == static_cast<std::size_t>(-1) ? std::string("?") : std::string(bytes, n);
-        c.glyphAlt[i] = (g.attrs & A_ALTCHARSET) != 0;
+        glyphBytes[i] = n == static_cast<std::size_t>(-1) ? std::string("?") : std::string(bytes, n);
+        alt[i] = (g.attrs & A_ALTCHARSET) != 0;
     }
-    c.altOn = capability(enter_alt_charset_mode);
-    c.altOff = capability(exit_alt_charset_mode);
-    c.avoidLastCell = auto_right_margin && !eat_newline_glitch;
-    c.backColorErase = back_color_erase;
-    return c;
+    return terminfoCodes(colours_, glyphBytes, alt);
 }
 
 void NcursesDriver::send(const std::string& bytes)

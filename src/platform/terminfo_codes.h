@@ -1,0 +1,22 @@
+#pragma once
+// The control strings of the terminal that ncurses has set up, in the form the screen writer
+// takes them.
+
+#include <array>
+#include <string>
+
+#include "platform/colour_map.h"
+#include "platform/screen_writer.h"
+
+namespace platform {
+
+// `glyphs` and `glyphAlt` say how each CP437 byte is shown: its bytes, and whether it needs
+// the terminal's alternate character set.
+TerminalCodes terminfoCodes(ColourDepth colours, const std::array<std::string, 256>& glyphs,
+                            const std::array<bool, 256>& glyphAlt);
+
+// A capability's bytes as the terminal must get them, terminfo's padding marks ("$<5>") taken
+// out; empty for a capability the terminal lacks.
+std::string capability(const char* s);
+
+}  // namespace platform
