@@ -18,25 +18,9 @@
 #include "bench_inputs.h"
 #include "bench_report.h"
 #include "peer_runs.h"
+#include "platform/executable_search.h"
 
 namespace {
-
-bool onPath(const std::string& name)
-{
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        std::size_t end = dirs.find(':', start);
-        if (end == std::string::npos)
-            end = dirs.size();
-        std::string candidate = dirs.substr(start, end - start) + "/" + name;
-        if (end > start && ::access(candidate.c_str(), X_OK) == 0)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
 
 int usage()
 {
@@ -82,7 +66,7 @@ int main(int argc, char** argv)
         sizes = {{80, 25}, {200, 60}};
 
     for (const char* peer : {"less", "dialog"}) {
-        if (!onPath(peer))
+        if (!platform::executableOnPath(peer))
             std::fprintf(stderr, "quillory_bench: %s is not installed (tools/bench.sh installs it); its runs will fail\n", peer);
     }
 

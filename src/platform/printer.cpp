@@ -1,5 +1,7 @@
 #include "platform/printer.h"
 
+#include "platform/executable_search.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -105,30 +107,6 @@ bool namesDosDevice(const std::string& path)
     std::size_t slash = path.find_last_of('/');
     const char* base = path.c_str() + (slash == std::string::npos ? 0 : slash + 1);
     return equalsIgnoringCase(base, "LPT1") || equalsIgnoringCase(base, "LPT1:");
-}
-
-bool executableOnPath(const char* name)
-{
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        std::size_t end = dirs.find(':', start);
-        if (end == std::string::npos)
-            end = dirs.size();
-        std::string dir = dirs.substr(start, end - start);
-        // An empty entry would mean the current directory; a printer command is not looked
-        // for there.
-        if (!dir.empty()) {
-            std::string candidate = dir + "/" + name;
-            struct stat st {};
-            if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                ::access(candidate.c_str(), X_OK) == 0)
-                return true;
-        }
-        start = end + 1;
-    }
-    return false;
 }
 
 std::vector<std::string> splitAtBlanks(const std::string& s)
