@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "app/commands.h"
 #include "app/header_lines.h"
-#include "app/help_boxes.h"
 #include "config/config_file_name.h"
 #include "framework/desk_top.h"
 #include "framework/keys.h"
 #include "framework/status_line.h"
+#include "program_common/commands.h"
+#include "program_common/help_boxes.h"
 #include "reader/bulletin_dialog.h"
 
 TBulletinApp::TBulletinApp(int argc, char** argv)

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "app/commands.h"
-#include "app/help_boxes.h"
 #include "config/bulletin_list.h"
 #include "framework/desk_top.h"
 #include "framework/program.h"
 #include "framework/scroll_bar.h"
+#include "program_common/commands.h"
+#include "program_common/help_boxes.h"
 #include "reader/bulletin_state.h"
 #include "reader/bulletin_window.h"
 #include "reader/text_store.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/commands.h"
-#include "app/help_boxes.h"
 #include "framework/keys.h"
 #include "framework/scroll_bar.h"
+#include "program_common/commands.h"
+#include "program_common/help_boxes.h"
 #include "reader/bulletin_state.h"
 #include "reader/text_store.h"
 

@@ -2,8 +2,8 @@
 // dialog open.
 #include <gtest/gtest.h>
 
-#include "app/help_boxes.h"
 #include "framework/keys.h"
+#include "program_common/help_boxes.h"
 #include "support/program_run.h"
 #include "support/screen_text.h"
 

@@ -1,4 +1,4 @@
-#include "app/help_boxes.h"
+#include "program_common/help_boxes.h"
 
 #include <initializer_list>
 
