@@ -19,7 +19,8 @@ TPalette TDialog::getPalette() const
         appColor::grayDialog + 6,  appColor::grayDialog + 7,  appColor::grayDialog + 8,
         appColor::grayDialog + 9,  appColor::grayDialog + 10, appColor::grayDialog + 11,
         appColor::grayDialog + 12, appColor::grayDialog + 13, appColor::grayDialog + 14,
-        appColor::grayDialog + 15};
+        appColor::grayDialog + 15, appColor::grayDialog + 16, appColor::grayDialog + 17,
+        appColor::grayDialog + 18};
     return TPalette(p, sizeof p);
 }
 

@@ -24,7 +24,41 @@ TRect screenRect()
 constexpr char appPalette[] =
     "\x71\x70\x78\x74\x20\x70\x24"                   // 1-7: desktop, bars, top-level text
     "\x17\x1F\x1A\x31\x31\x1E\x71\x1F"               // 8-15: blue window
-    "\x70\x7F\x7A\x13\x13\x70\x20\x2B\x2F\x78\x2E\x70\x30\x2F\x3E\x31";  // 16-31: dialog
+    "\x70\x7F\x7A\x13\x13\x70\x20\x2B\x2F\x78\x2E\x70\x30\x2F\x3E\x31"   // 16-31: dialog
+    "\x1F\x2F\x1A";                                  // 32-34: dialog input line
+// Where the terminal cursor goes: at the cursor of the focused view (the current view of
+// every group from the application down) when that view shows one, the cell lies inside the
+// view and all its owners, and no view in front covers it.
+bool cursorPlace(TGroup& top, TPoint& where)
+{
+    TView* v = &top;
+    while (auto* g = dynamic_cast<TGroup*>(v)) {
+        if (!g->current)
+            break;
+        v = g->current;
+    }
+    if (v == &top || !(v->state & sfCursorVis))
+        return false;
+    TPoint p = v->cursor;
+    if (p.x < 0 || p.y < 0 || p.x >= v->size.x || p.y >= v->size.y)
+        return false;
+    for (TView* view = v; view->owner; view = view->owner) {
+        if (!(view->state & sfVisible))
+            return false;
+        p += view->origin;
+        TGroup* g = view->owner;
+        if (p.x < 0 || p.y < 0 || p.x >= g->size.x || p.y >= g->size.y)
+            return false;
+        for (TView* front : g->subViews()) {
+            if (front == view)
+                break;
+            if ((front->state & sfVisible) && front->getBounds().contains(p))
+                return false;
+        }
+    }
+    where = p;
+    return true;
+}
 }  // namespace
 
 TProgInit::TProgInit(TStatusLine* (*cStatusLine)(TRect), TMenuBar* (*cMenuBar)(TRect),
@@ -143,8 +177,12 @@ void TProgram::paintScreen()
     paintTarget = {};
     needsRepaint = false;
     if (t) {
+        // The cursor is placed (or hidden) first, so that the cells are written with it
+        // already where it will stay.
+        TPoint c;
+        bool shown = cursorPlace(*this, c);
+        t->setCursor(shown ? c.x : 0, shown ? c.y : 0, shown);
         t->flush(screen_);
-        t->setCursor(0, 0, false);
     }
 }
 

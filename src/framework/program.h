@@ -26,7 +26,7 @@ namespace appColor {
 constexpr std::uint8_t background = 1, barNormal = 2, barDisabled = 3, barShortcut = 4,
     barSelected = 5, staticText = 6, barSelectedShortcut = 7;
 constexpr std::uint8_t blueWindow = 8;   // 8 entries, see TWindow
-constexpr std::uint8_t grayDialog = 16;  // 16 entries, see TDialog
+constexpr std::uint8_t grayDialog = 16;  // 19 entries, see TDialog
 }  // namespace appColor
 
 class TProgram : public TGroup, public virtual TProgInit {

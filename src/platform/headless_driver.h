@@ -46,7 +46,16 @@ public:
     int width() const override { return width_; }
     int height() const override { return height_; }
     void flush(const ScreenBuffer& screen) override;
-    void setCursor(int, int, bool) override {}
+    void setCursor(int x, int y, bool visible) override
+    {
+        cursorX_ = x;
+        cursorY_ = y;
+        cursorVisible_ = visible;
+    }
+    // Where the program last placed the cursor, and whether it shows.
+    int cursorX() const { return cursorX_; }
+    int cursorY() const { return cursorY_; }
+    bool cursorVisible() const { return cursorVisible_; }
     InputEvent read(int timeoutMs) override;
     std::uint64_t nowMs() override { return now_; }
 
@@ -68,6 +77,9 @@ private:
     std::uint8_t held_ = 0;
     std::uint64_t now_ = 1000;
     int flushes_ = 0;
+    int cursorX_ = 0;
+    int cursorY_ = 0;
+    bool cursorVisible_ = false;
     bool exhausted_ = false;
     int fed_ = 0;
 };

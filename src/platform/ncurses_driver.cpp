@@ -306,10 +306,9 @@ void NcursesDriver::flush(const ScreenBuffer& screen)
 
 void NcursesDriver::placeCursor()
 {
+    // Only shown or hidden here: the screen writer moves it at the next flush, and it must
+    // not be moved behind the writer's back, which keeps track of where it stands.
     curs_set(cursorVisible_ ? 1 : 0);
-    if (cursorVisible_ && width_ > 0 && height_ > 0)
-        send(capability(tiparm(cursor_address, std::clamp(cursorY_, 0, height_ - 1),
-                               std::clamp(cursorX_, 0, width_ - 1))));
 }
 
 void NcursesDriver::setCursor(int x, int y, bool visible)

@@ -45,7 +45,8 @@ public:
 
     // Shows the buffer; only cells that differ from what the terminal already shows are sent.
     virtual void flush(const ScreenBuffer& screen) = 0;
-    // Places the hardware cursor (screen coordinates) or hides it.
+    // Places the hardware cursor (screen coordinates) or hides it; it moves to its place
+    // with the next flush.
     virtual void setCursor(int x, int y, bool visible) = 0;
     // Waits up to timeoutMs milliseconds (negative: without limit) for the next input.
     virtual InputEvent read(int timeoutMs) = 0;
