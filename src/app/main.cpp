@@ -3,12 +3,43 @@
 #include <string>
 
 #include "app/bulletin_app.h"
+#include "app/command_line.h"
 #include "config/config_file_name.h"
 #include "platform/ncurses_driver.h"
 #include "platform/terminal_driver.h"
 
+namespace {
+
+// Standard output that could not be written (a closed pipe, a full disk) is a failure.
+int finishOutput()
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "quillory: cannot write the output\n");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
+    const CommandLine command = parseCommandLine(argc, argv);
+    switch (command.action) {
+    case CommandLine::Action::Help:
+        printHelp(stdout);
+        return finishOutput();
+    case CommandLine::Action::Version:
+        printVersion(stdout);
+        return finishOutput();
+    case CommandLine::Action::UsageError:
+        std::fprintf(stderr, "quillory: --check takes at most one configuration file\n"
+                             "Try 'quillory --help'.\n");
+        return 2;
+    case CommandLine::Action::Check:
+    case CommandLine::Action::Run:
+        break;
+    }
     // Exactly one argument is the configuration path; it must fit its 40 characters.
     if (argc == 2 && std::strlen(argv[1]) > configFileNameSize - 1) {
         std::fprintf(stderr, "quillory: the configuration path is longer than %d characters: %s\n",

@@ -1,0 +1,75 @@
+#include "app/command_line.h"
+
+#include <cstring>
+
+#ifndef QUILLORY_VERSION
+#define QUILLORY_VERSION "unknown"
+#endif
+
+CommandLine parseCommandLine(int argc, char** argv)
+{
+    CommandLine c;
+    if (argc < 2 || !argv[1])
+        return c;
+    const char* first = argv[1];
+    if (std::strcmp(first, "--check") == 0) {
+        if (argc == 3)
+            c.configPath = argv[2];
+        c.action = argc <= 3 ? CommandLine::Action::Check : CommandLine::Action::UsageError;
+        return c;
+    }
+    if (argc != 2)
+        return c;
+    if (std::strcmp(first, "--help") == 0 || std::strcmp(first, "-h") == 0)
+        c.action = CommandLine::Action::Help;
+    else if (std::strcmp(first, "--version") == 0 || std::strcmp(first, "-V") == 0)
+        c.action = CommandLine::Action::Version;
+    return c;
+}
+
+void printVersion(std::FILE* out) { std::fputs("quillory " QUILLORY_VERSION "\n", out); }
+
+void printHelp(std::FILE* out)
+{
+    std::fputs(
+        "Usage: quillory [CONFIGURATION-FILE]\n"
+        "       quillory --check [CONFIGURATION-FILE]\n"
+        "       quillory --help | --version\n"
+        "\n"
+        "Shows the bulletins that are current today: a list of them, the chosen one in a\n"
+        "window that scrolls both ways, printed on request. With one argument, that is the\n"
+        "configuration file (at most 40 characters); otherwise QXDATA.DAT in the current\n"
+        "directory. The two banner lines come from QXMSG.DAT in the current directory.\n"
+        "\n"
+        "Options:\n"
+        "  -h, --help      show this text and exit\n"
+        "  -V, --version   show the name and version and exit\n"
+        "  --check [FILE]  read the configuration as the list does and report each record\n"
+        "                  (listed, expired, not yet current, not listed, or the error box\n"
+        "                  the list would show) without opening the screen; exit 0 when the\n"
+        "                  list would open and every listed bulletin can be opened, else 1\n"
+        "\n"
+        "Keys:\n"
+        "  Alt-X           quit (from every level)\n"
+        "  Alt-B           open the list of bulletins\n"
+        "  Enter, Space    open the chosen bulletin (also a double click)\n"
+        "  arrows, PgUp, PgDn, Home, End, Ctrl-PgUp, Ctrl-PgDn, Ctrl-Left, Ctrl-Right,\n"
+        "  mouse wheel     move in the list; scroll the bulletin\n"
+        "  F3              print the bulletin shown\n"
+        "  F1              help\n"
+        "  F10             about\n"
+        "  Esc             close the window, the list or a box\n"
+        "\n"
+        "Settings (environment variables):\n"
+        "  QUILLORY_PRINTER=PATH | '|COMMAND ARGS'\n"
+        "                  where printing goes: a device, FIFO or file, or a program run\n"
+        "                  without a shell (unset: /dev/lp0 when it exists, else lp)\n"
+        "  QUILLORY_PRINTER_TIMEOUT_MS=N\n"
+        "                  milliseconds a printer may take nothing before it has failed\n"
+        "                  (10000)\n"
+        "  QUILLORY_TODAY=YYYYMMDD\n"
+        "                  take that day as today\n"
+        "  NO_COLOR        show the screen without colours\n"
+        "  ESCDELAY=N      milliseconds to wait after Esc for the rest of a key (25)\n",
+        out);
+}

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+
+namespace {
+
+using Action = CommandLine::Action;
+
+struct Case {
+    std::vector<std::string> args;  // after the program name
+    Action action;
+    std::string checkPath;
+};
+
+TEST(CommandLineTest, OptionsStandAloneAndEverythingElseKeepsItsOldMeaning)
+{
+    const std::vector<Case> cases = {
+        {{}, Action::Run, "QXDATA.DAT"},
+        {{"OTHER.DAT"}, Action::Run, "QXDATA.DAT"},
+        {{"--help"}, Action::Help, "QXDATA.DAT"},
+        {{"-h"}, Action::Help, "QXDATA.DAT"},
+        {{"--version"}, Action::Version, "QXDATA.DAT"},
+        {{"-V"}, Action::Version, "QXDATA.DAT"},
+        {{"--check"}, Action::Check, "QXDATA.DAT"},
+        {{"--check", "sub/LIST.DAT"}, Action::Check, "sub/LIST.DAT"},
+        {{"--check", "A", "B"}, Action::UsageError, "QXDATA.DAT"},
+        // Two or more arguments are ignored, options or not; unknown ones are file names.
+        {{"--help", "x"}, Action::Run, "QXDATA.DAT"},
+        {{"-V", "-h"}, Action::Run, "QXDATA.DAT"},
+        {{"--helpme"}, Action::Run, "QXDATA.DAT"},
+        {{"-v"}, Action::Run, "QXDATA.DAT"},
+        {{"x", "--check"}, Action::Run, "QXDATA.DAT"},
+    };
+    for (const Case& c : cases) {
+        std::vector<char*> argv{const_cast<char*>("quillory")};
+        std::string shown;
+        for (const std::string& a : c.args) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+            shown += " " + a;
+        }
+        argv.push_back(nullptr);
+        CommandLine got = parseCommandLine(static_cast<int>(argv.size()) - 1, argv.data());
+        EXPECT_EQ(got.action, c.action) << "quillory" << shown;
+        EXPECT_EQ(got.configPath, c.checkPath) << "quillory" << shown;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// The options that answer without a terminal: run with standard input, output and error
+// not terminals and TERM unset.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "program_fixture.h"
+
+namespace e2e {
+namespace {
+
+struct PlainRun {
+    int status = -1;  // exit status, or -1 when the program did not exit normally
+    std::string out, err;
+};
+
+class CommandLineTest : public ProgramTest {
+protected:
+    // Runs the program in the test's directory with files for standard output and error.
+    PlainRun run(std::vector<std::string> args, std::vector<std::string> env = {}) const
+    {
+        args.insert(args.begin(), QUILLORY_BINARY);
+        const std::string outPath = path("stdout").string(), errPath = path("stderr").string();
+        pid_t pid = fork();
+        if (pid == 0) {
+            int in = open("/dev/null", O_RDONLY);
+            int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (in < 0 || out < 0 || err < 0 || chdir(dir.c_str()) != 0)
+                _exit(127);
+            dup2(in, 0);
+            dup2(out, 1);
+            dup2(err, 2);
+            unsetenv("TERM");
+            for (const std::string& e : env)
+                putenv(const_cast<char*>(e.c_str()));
+            std::vector<char*> argv;
+            for (std::string& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        PlainRun r;
+        int wstatus = 0;
+        if (pid > 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus))
+            r.status = WEXITSTATUS(wstatus);
+        r.out = readFile("stdout");
+        r.err = readFile("stderr");
+        return r;
+    }
+};
+
+TEST_F(CommandLineTest, HelpAndVersionAnswerOnStandardOutputWithoutATerminal)
+{
+    for (const char* option : {"--help", "-h"}) {
+        SCOPED_TRACE(option);
+        PlainRun r = run({option});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.rfind("Usage: quillory [CONFIGURATION-FILE]\n", 0), 0u) << r.out;
+        for (const char* text : {"--check", "Alt-X", "F3", "QUILLORY_PRINTER", "NO_COLOR"})
+            EXPECT_NE(r.out.find(text), std::string::npos) << text;
+        // No screen was opened: no escape sequence at all.
+        EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+    }
+    for (const char* option : {"--version", "-V"}) {
+        SCOPED_TRACE(option);
+        PlainRun r = run({option});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "quillory " QUILLORY_VERSION "\n");
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST_F(CommandLineTest, CheckWithTwoFilesIsAUsageError)
+{
+    PlainRun r = run({"--check", "A.DAT", "B.DAT"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("quillory --help"), std::string::npos) << r.err;
+}
+
+TEST_F(CommandLineTest, AnOptionBesideAnotherArgumentIsIgnoredAsBefore)
+{
+    // Two arguments are ignored and the default configuration is read: without a terminal
+    // that ends at once, with the terminal's message, not with help.
+    PlainRun r = run({"--help", "extra"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.find("Usage:"), std::string::npos) << r.out;
+}
+
+TEST_F(CommandLineTest, HelpThatCannotBeWrittenFails)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        int full = open("/dev/full", O_WRONLY);
+        if (full < 0)
+            _exit(3);
+        dup2(full, 1);
+        execl(QUILLORY_BINARY, QUILLORY_BINARY, "--help", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+    ASSERT_TRUE(WIFEXITED(wstatus));
+    EXPECT_EQ(WEXITSTATUS(wstatus), 1);
+}
+
+}  // namespace
+}  // namespace e2e
