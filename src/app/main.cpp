@@ -32,11 +32,6 @@ int main(int argc, char** argv)
     case CommandLine::Action::Version:
         printVersion(stdout);
         return finishOutput();
-    case CommandLine::Action::UsageError:
-        std::fprintf(stderr, "quillory: --check takes at most one configuration file\n"
-                             "Try 'quillory --help'.\n");
-        return 2;
-    case CommandLine::Action::Check:
     case CommandLine::Action::Run:
         break;
     }

@@ -12,27 +12,22 @@ using Action = CommandLine::Action;
 struct Case {
     std::vector<std::string> args;  // after the program name
     Action action;
-    std::string checkPath;
 };
 
 TEST(CommandLineTest, OptionsStandAloneAndEverythingElseKeepsItsOldMeaning)
 {
     const std::vector<Case> cases = {
-        {{}, Action::Run, "QXDATA.DAT"},
-        {{"OTHER.DAT"}, Action::Run, "QXDATA.DAT"},
-        {{"--help"}, Action::Help, "QXDATA.DAT"},
-        {{"-h"}, Action::Help, "QXDATA.DAT"},
-        {{"--version"}, Action::Version, "QXDATA.DAT"},
-        {{"-V"}, Action::Version, "QXDATA.DAT"},
-        {{"--check"}, Action::Check, "QXDATA.DAT"},
-        {{"--check", "sub/LIST.DAT"}, Action::Check, "sub/LIST.DAT"},
-        {{"--check", "A", "B"}, Action::UsageError, "QXDATA.DAT"},
+        {{}, Action::Run},
+        {{"OTHER.DAT"}, Action::Run},
+        {{"--help"}, Action::Help},
+        {{"-h"}, Action::Help},
+        {{"--version"}, Action::Version},
+        {{"-V"}, Action::Version},
         // Two or more arguments are ignored, options or not; unknown ones are file names.
-        {{"--help", "x"}, Action::Run, "QXDATA.DAT"},
-        {{"-V", "-h"}, Action::Run, "QXDATA.DAT"},
-        {{"--helpme"}, Action::Run, "QXDATA.DAT"},
-        {{"-v"}, Action::Run, "QXDATA.DAT"},
-        {{"x", "--check"}, Action::Run, "QXDATA.DAT"},
+        {{"--help", "x"}, Action::Run},
+        {{"-V", "-h"}, Action::Run},
+        {{"--helpme"}, Action::Run},
+        {{"-v"}, Action::Run},
     };
     for (const Case& c : cases) {
         std::vector<char*> argv{const_cast<char*>("quillory")};
@@ -44,7 +39,6 @@ TEST(CommandLineTest, OptionsStandAloneAndEverythingElseKeepsItsOldMeaning)
         argv.push_back(nullptr);
         CommandLine got = parseCommandLine(static_cast<int>(argv.size()) - 1, argv.data());
         EXPECT_EQ(got.action, c.action) << "quillory" << shown;
-        EXPECT_EQ(got.configPath, c.checkPath) << "quillory" << shown;
     }
 }
 

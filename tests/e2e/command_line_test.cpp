@@ -62,7 +62,7 @@ TEST_F(CommandLineTest, HelpAndVersionAnswerOnStandardOutputWithoutATerminal)
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.out.rfind("Usage: quillory [CONFIGURATION-FILE]\n", 0), 0u) << r.out;
-        for (const char* text : {"--check", "Alt-X", "F3", "QUILLORY_PRINTER", "NO_COLOR"})
+        for (const char* text : {"Alt-X", "F3", "QUILLORY_PRINTER", "NO_COLOR"})
             EXPECT_NE(r.out.find(text), std::string::npos) << text;
         // No screen was opened: no escape sequence at all.
         EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
@@ -74,14 +74,6 @@ TEST_F(CommandLineTest, HelpAndVersionAnswerOnStandardOutputWithoutATerminal)
         EXPECT_EQ(r.out, "quillory " QUILLORY_VERSION "\n");
         EXPECT_EQ(r.err, "");
     }
-}
-
-TEST_F(CommandLineTest, CheckWithTwoFilesIsAUsageError)
-{
-    PlainRun r = run({"--check", "A.DAT", "B.DAT"});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("quillory --help"), std::string::npos) << r.err;
 }
 
 TEST_F(CommandLineTest, AnOptionBesideAnotherArgumentIsIgnoredAsBefore)
