@@ -1,19 +1,12 @@
-// The configuration loader (TBulletinList::BuildArray) over arbitrary configuration bytes.
-// A bad file shows the error dialog and ends the program with status 1; here the exit
-// throws back to the target, which checks the status. A file that loads leaves an entry
-// table of at most 20 entries, each a NUL-terminated string within its slot.
+// The configuration reader (readConfig) over arbitrary configuration bytes. It either meets
+// a fault of a named kind, with the status and field name the error dialog shows for it, or
+// reads the whole file; either way the table holds at most 20 entries, each a NUL-terminated
+// string within its slot.
 
 #include <cstring>
 
-#include "config/bulletin_list.h"
-#include "config/config_file_name.h"
-#include "framework/scroll_bar.h"
+#include "config/config_reader.h"
 #include "fuzz_support.h"
-#include "headless_application.h"
-#include "platform/clock.h"
-#include "platform/process_exit.h"
-
-void platform::fatalExitHook(int status) { throw FatalExit{status}; }
 
 namespace {
 
@@ -21,44 +14,40 @@ MemFile file;
 
 bool terminatedWithin(const char* slot, std::size_t size) { return std::memchr(slot, 0, size) != nullptr; }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+const char* fieldName(ConfigFaultKind kind)
 {
-    headlessDriver();
-    // A fixed day, so that an input loads the same way on every run.
-    platform::setToday(20261222);
-    FUZZ_CHECK(std::strlen(file.path()) < sizeof configFileName);
-    std::strcpy(configFileName, file.path());
-    return 0;
+    switch (kind) {
+    case ConfigFaultKind::open: return "";
+    case ConfigFaultKind::fileName: return "file name";
+    case ConfigFaultKind::title: return "title";
+    case ConfigFaultKind::code: return "code";
+    case ConfigFaultKind::param1: return "param1";
+    case ConfigFaultKind::param2: return "param2";
+    }
+    return nullptr;
 }
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     file.set(data, size);
-    answerNextDialog();
-    auto* bar = new TScrollBar(TRect(64, 1, 65, 10));
-    TBulletinList* list = nullptr;
-    try {
-        list = new TBulletinList(TRect(1, 1, 64, 10), 1, bar);
-    } catch (const FatalExit& e) {
-        FUZZ_CHECK(e.status == 1);
-        delete bar;
-        return 0;
+    // A fixed day, so that an input reads the same way on every run.
+    const ConfigRead read = readConfig(file.path(), 20261222);
+    if (read.fault) {
+        const ConfigFault& f = *read.fault;
+        // The file is there to open; every other fault names its field.
+        FUZZ_CHECK(f.kind != ConfigFaultKind::open);
+        const char* name = fieldName(f.kind);
+        FUZZ_CHECK(name != nullptr && f.field != nullptr && std::strcmp(f.field, name) == 0);
+        FUZZ_CHECK(f.status == (f.kind == ConfigFaultKind::code ? configStatusCode : configStatusRead));
     }
-    FUZZ_CHECK(list->entryCount >= 0 && list->entryCount <= TBulletinList::maxEntries);
-    FUZZ_CHECK(list->itemCount == list->entryCount && list->range == list->entryCount);
-    for (int i = 0; i < list->entryCount; ++i) {
-        FUZZ_CHECK(terminatedWithin(list->titles[i], sizeof list->titles[i]));
-        FUZZ_CHECK(terminatedWithin(list->fileNames[i], sizeof list->fileNames[i]));
+    const BulletinTable& t = read.table;
+    FUZZ_CHECK(t.entryCount >= 0 && t.entryCount <= BulletinTable::maxEntries);
+    for (int i = 0; i < t.entryCount; ++i) {
+        // A title fits the list's draw buffer and its slot; so does a file name.
+        FUZZ_CHECK(terminatedWithin(t.titles[i], sizeof t.titles[i]));
+        FUZZ_CHECK(terminatedWithin(t.fileNames[i], sizeof t.fileNames[i]));
     }
-    // What the list shows of each entry fits its draw buffer.
-    char text[256];
-    for (short i = 0; i < list->entryCount; ++i) {
-        list->getText(text, i, static_cast<short>(sizeof text - 1));
-        FUZZ_CHECK(std::strlen(text) < TBulletinList::titleSize);
-    }
-    delete list;
-    delete bar;
     return 0;
 }

@@ -1,25 +1,18 @@
-// The bulletin loader (TBulletinDialog::readFile) over arbitrary file bytes, checked against
-// what the text store must hold: at most 1000 entries of at most 132 characters, each the
-// next piece of the text up to a line feed or 132 characters, cut at a NUL byte.
+// The bulletin reader (readBulletin) over arbitrary file bytes, checked against the lines the
+// text store must take: at most 1000 of at most 132 characters, each the next piece of the
+// text up to a line feed or 132 characters, cut at a NUL byte.
 
 #include <cstring>
 #include <string>
+#include <vector>
 
-#include "config/config_file_name.h"
 #include "fuzz_support.h"
-#include "headless_application.h"
-#include "platform/clock.h"
-#include "platform/process_exit.h"
-#include "reader/bulletin_dialog.h"
+#include "reader/bulletin_reader.h"
 #include "reader/text_store.h"
-
-void platform::fatalExitHook(int status) { throw FatalExit{status}; }
 
 namespace {
 
-MemFile config;
 MemFile bulletin;
-TBulletinDialog* dialog = nullptr;
 
 // The entries the store must hold for this file.
 std::vector<std::string> expectedLines(const std::uint8_t* data, std::size_t size)
@@ -46,37 +39,16 @@ std::vector<std::string> expectedLines(const std::uint8_t* data, std::size_t siz
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    headlessDriver();
-    platform::setToday(20261222);
-    // The dialog loads its list when it is built: an empty configuration gives an empty one.
-    config.set(nullptr, 0);
-    std::strcpy(configFileName, config.path());
-    dialog = new TBulletinDialog;
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     bulletin.set(data, size);
-    answerNextDialog();
-    bulletinLineCount = 0;
-    try {
-        dialog->readFile(bulletin.path());
-    } catch (const FatalExit&) {
-        // The file is there to open: the loader has no reason to give up on it.
-        FUZZ_CHECK(false);
-    }
+    const BulletinRead read = readBulletin(bulletin.path(), maxBulletinLines);
+    // The file is there to open: the reader has no reason to give up on it.
+    FUZZ_CHECK(!read.fault);
     const std::vector<std::string> want = expectedLines(data, size);
-    FUZZ_CHECK(bulletinLineCount >= 0 && bulletinLineCount <= maxBulletinLines);
-    FUZZ_CHECK(static_cast<std::size_t>(bulletinLineCount) == want.size());
-    for (int i = 0; i < bulletinLineCount; ++i) {
-        FUZZ_CHECK(bulletinLines[i] != nullptr);
-        FUZZ_CHECK(std::strlen(bulletinLines[i]) <= static_cast<std::size_t>(bulletinLineLength));
-        FUZZ_CHECK(bulletinLines[i] == want[static_cast<std::size_t>(i)]);
-    }
-    freeLines();
-    bulletinLineCount = 0;
+    FUZZ_CHECK(read.lines.size() <= static_cast<std::size_t>(maxBulletinLines));
+    FUZZ_CHECK(read.lines == want);
+    for (const std::string& line : read.lines)
+        FUZZ_CHECK(line.size() <= static_cast<std::size_t>(bulletinLineLength));
     return 0;
 }

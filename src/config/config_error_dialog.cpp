@@ -2,6 +2,7 @@
 #include <new>
 
 #include "config/bulletin_list.h"
+#include "config/config_reader.h"
 #include "framework/button.h"
 #include "framework/commands.h"
 #include "framework/desk_top.h"
@@ -25,7 +26,7 @@ void TBulletinList::showConfigError(std::int16_t status, std::uint16_t kind, con
     d->insert(new TStaticText(TRect(2, 6, 30, 7), "Module:BuildArray"));
 
     char last[64];
-    if (kind == 2)
+    if (kind == static_cast<std::uint16_t>(ConfigFaultKind::open))
         std::snprintf(last, sizeof last, "Error on Open");
     else
         std::snprintf(last, sizeof last, "Error on field: %s", fieldName ? fieldName : "");

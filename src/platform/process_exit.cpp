@@ -21,8 +21,6 @@ void restoreTerminal()
 void exitProgram(int status)
 {
     restoreTerminal();
-    if (fatalExitHook)  // a weak symbol: null unless a fuzz target defines it
-        fatalExitHook(status);
     std::exit(status);
 }
 

@@ -12,6 +12,7 @@
 
 #include "config/bulletin_list.h"
 #include "config/config_file_name.h"
+#include "config/config_reader.h"
 #include "framework/keys.h"
 #include "framework/scroll_bar.h"
 #include "platform/clock.h"
@@ -102,13 +103,19 @@ void prepare(const ScratchDir& dir, const LoadCase& c)
     platform::setToday(c.today);
 }
 
+std::vector<Entry> tableEntries(const BulletinTable& t)
+{
+    std::vector<Entry> got;
+    for (int i = 0; i < t.entryCount; ++i)
+        got.push_back({t.titles[i], t.fileNames[i]});
+    return got;
+}
+
 std::vector<Entry> load()
 {
     auto* bar = new TScrollBar(TRect(64, 1, 65, 10));
     auto* list = new TBulletinList(TRect(1, 1, 64, 10), 1, bar);
-    std::vector<Entry> got;
-    for (int i = 0; i < list->entryCount; ++i)
-        got.push_back({list->titles[i], list->fileNames[i]});
+    std::vector<Entry> got = tableEntries(*list);
     EXPECT_EQ(list->itemCount, list->entryCount);
     EXPECT_EQ(list->range, list->entryCount);
     delete list;
@@ -250,6 +257,17 @@ TEST(BuildArrayDeathTest, ListsTheCurrentRecordsOrReportsTheFirstFault)
         SCOPED_TRACE(testing::Message() << c.name << ": \"" << visible(c.text) << "\" on " << c.today);
         ScratchDir dir;
         prepare(dir, c);
+        // The reader alone: the same entries, or the fault as a value with the same numbers.
+        const ConfigRead read = readConfig(configFileName, c.today);
+        ASSERT_EQ(read.fault.has_value(), c.failure.has_value());
+        if (c.failure) {
+            EXPECT_EQ(static_cast<std::uint16_t>(read.fault->kind), c.failure->kind);
+            EXPECT_EQ(read.fault->status, c.failure->status);
+            EXPECT_STREQ(read.fault->field, c.failure->field ? c.failure->field : "");
+        } else {
+            EXPECT_EQ(tableEntries(read.table), c.entries);
+        }
+
         HeadlessApp h;
         if (c.failure) {
             const std::string expected = expectedLines(*c.failure);

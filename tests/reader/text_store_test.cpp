@@ -1,12 +1,15 @@
 // Loading a bulletin into the text store: the line rule, and the file error box.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "config/config_file_name.h"
 #include "framework/keys.h"
 #include "reader/bulletin_dialog.h"
+#include "reader/bulletin_reader.h"
 #include "reader/text_store.h"
 #include "support/headless_app.h"
 #include "support/scratch_dir.h"
@@ -83,6 +86,30 @@ TEST(TextStore, LineRule)
     for (const LineCase& c : cases) {
         Loader l;
         EXPECT_EQ(l.load(c.file), c.entries) << c.name;
+        // The reader alone gives the same lines.
+        const BulletinRead read = readBulletin("b.txt", maxBulletinLines);
+        EXPECT_FALSE(read.fault) << c.name;
+        EXPECT_EQ(read.lines, c.entries) << c.name;
+    }
+}
+
+TEST(BulletinReader, StopsAtTheRoomLeftAndReportsAFailedOpenAsAValue)
+{
+    ScratchDir dir;
+    dir.write("b.txt", "1\n2\n3\n");
+    EXPECT_EQ(readBulletin("b.txt", 2).lines, (std::vector<std::string>{"1", "2"}));
+    EXPECT_TRUE(readBulletin("b.txt", 0).lines.empty());
+
+    std::filesystem::create_directory("adir");
+    const struct {
+        const char* name;
+        int errorNumber;
+    } faults[] = {{"gone.txt", ENOENT}, {"adir", EISDIR}};
+    for (const auto& f : faults) {
+        const BulletinRead read = readBulletin(f.name, maxBulletinLines);
+        ASSERT_TRUE(read.fault) << f.name;
+        EXPECT_EQ(read.fault->errorNumber, f.errorNumber) << f.name;
+        EXPECT_TRUE(read.lines.empty()) << f.name;
     }
 }
 

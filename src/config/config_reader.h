@@ -1,0 +1,56 @@
+#pragma once
+// The configuration file read into the bulletin entry table, apart from any screen: a fault
+// comes back as a value, and the caller decides how to report it.
+
+#include <cstdint>
+#include <optional>
+
+// What can be wrong with the configuration file, numbered as the error dialog's kinds.
+enum class ConfigFaultKind : std::uint16_t {
+    open = 2,  // the file cannot be opened
+    fileName = 3,
+    title = 4,
+    code = 6,  // the code cannot be read, or it is not "R"
+    param1 = 7,
+    param2 = 8,
+};
+
+// The status shown beside a field fault: a read that failed, or a code that is not "R".
+constexpr std::int16_t configStatusRead = 2;
+constexpr std::int16_t configStatusCode = 1;
+
+struct ConfigFault {
+    ConfigFaultKind kind;
+    std::int16_t status;  // the failed open's error number, else configStatusRead or configStatusCode
+    const char* field;    // the field's name as the dialog shows it; "" for kind open
+};
+
+// The entry table of the bulletin list and the working buffers of the record being read.
+struct BulletinTable {
+    static constexpr int maxEntries = 20;
+    static constexpr int titleSize = 56;     // 55 characters and the NUL
+    static constexpr int fileNameSize = 41;  // 40 characters and the NUL
+
+    char titles[maxEntries][titleSize];
+    char fileNames[maxEntries][fileNameSize];
+    char recFileName[fileNameSize];
+    char recTitle[titleSize];
+    char recCode[2];
+    char recParam1[7];
+    char recParam2[7];
+    std::int16_t entryCount = 0;
+};
+
+struct ConfigRead {
+    BulletinTable table{};  // the records listed before a fault, too
+    std::optional<ConfigFault> fault;
+};
+
+// Reads the configuration file: every record whose date window holds today (YYYYMMDD), in
+// file order, up to maxEntries; or the first fault met.
+[[nodiscard]] ConfigRead readConfig(const char* fileName, std::int32_t today);
+
+// A YYMMDD field as the loader reads it: the decimal conversion of a 32-bit integer (leading
+// white space, one sign, digits; 0 without digits), widened to YYYYMMDD with 93 as the first
+// year of the 1900s.
+[[nodiscard]] std::int32_t widenDate(const char* field);
