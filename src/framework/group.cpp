@@ -74,21 +74,31 @@ void TGroup::handleEvent(TEvent& event)
     }
 }
 
+namespace {
+
+// A centred view stands in the middle of its owner; one larger than its owner is cut on the
+// right and at the bottom, so that its title and first rows stay in sight.
+void centre(TRect& r, std::uint16_t options, TPoint ownerSize)
+{
+    if (options & ofCenterX)
+        r.move(std::max(0, (ownerSize.x - (r.b.x - r.a.x)) / 2) - r.a.x, 0);
+    if (options & ofCenterY)
+        r.move(0, std::max(0, (ownerSize.y - (r.b.y - r.a.y)) / 2) - r.a.y);
+}
+
+}  // namespace
+
 void TGroup::changeBounds(const TRect& bounds)
 {
-    TPoint d{(bounds.b.x - bounds.a.x) - size.x, (bounds.b.y - bounds.a.y) - size.y};
+    const TPoint old = size;
     setBounds(bounds);
-    if (d.x != 0 || d.y != 0) {
+    if (!(size == old)) {
         for (TView* p : std::vector<TView*>(views_)) {
             TRect r;
-            p->calcBounds(r, d);
-            // A view that was centred when it came in stays centred when the group changes
-            // size, so that a dialog cut off by a small terminal comes back whole.
-            if (p->options & ofCenterX)
-                r.move((size.x - (r.b.x - r.a.x)) / 2 - r.a.x, 0);
-            if (p->options & ofCenterY)
-                r.move(0, (size.y - (r.b.y - r.a.y)) / 2 - r.a.y);
-            p->changeBounds(r);
+            p->calcBounds(r);
+            centre(r, p->options, size);
+            if (!(r == p->getBounds()))
+                p->changeBounds(r);
         }
     }
     drawView();
@@ -129,10 +139,15 @@ void TGroup::insertBefore(TView* p, TView* target)
 {
     if (!p || p->owner || (target && target->owner != this))
         return;
-    if (p->options & ofCenterX)
-        p->origin.x = (size.x - p->size.x) / 2;
-    if (p->options & ofCenterY)
-        p->origin.y = (size.y - p->size.y) / 2;
+    TRect r = p->getBounds();
+    centre(r, p->options, size);
+    p->origin = r.a;
+    // A view comes in at its designed place, unless it has been placed in an owner before.
+    if (!p->designedOwnerKnown_) {
+        p->designed_ = p->getBounds();
+        p->designedOwnerSize_ = size;
+        p->designedOwnerKnown_ = true;
+    }
     auto at = target ? std::find(views_.begin(), views_.end(), target) : views_.end();
     views_.insert(at, p);
     p->owner = this;

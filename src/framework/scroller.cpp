@@ -19,9 +19,17 @@ TPalette TScroller::getPalette() const
 
 void TScroller::changeBounds(const TRect& bounds)
 {
+    if (!sized_ || !(delta == leftBySize_))
+        wanted_ = delta;
     setBounds(bounds);
     // The bars' ranges and page steps depend on the size.
-    setLimit(limit.x, limit.y);
+    if (hScrollBar)
+        hScrollBar->setParams(wanted_.x, 0, limit.x - size.x, size.x - 1, hScrollBar->arStep);
+    if (vScrollBar)
+        vScrollBar->setParams(wanted_.y, 0, limit.y - size.y, size.y - 1, vScrollBar->arStep);
+    scrollDraw();
+    leftBySize_ = delta;
+    sized_ = true;
     drawView();
 }
 

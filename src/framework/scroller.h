@@ -23,4 +23,12 @@ public:
     TScrollBar* vScrollBar;
 
     static constexpr int wheelLines = 3;
+
+private:
+    // The position scrolled to before a change of size cut the range short, and the position
+    // that change left: while the user has not scrolled since, a later size gives back as
+    // much of the first as its range holds.
+    TPoint wanted_;
+    TPoint leftBySize_;
+    bool sized_ = false;
 };

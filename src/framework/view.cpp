@@ -23,7 +23,11 @@ TView* setTopView(TView* view)
     return old;
 }
 
-TView::TView(const TRect& bounds) { setBounds(bounds); }
+TView::TView(const TRect& bounds)
+{
+    setBounds(bounds);
+    designed_ = getBounds();
+}
 
 TView::~TView()
 {
@@ -121,58 +125,60 @@ void TView::setBounds(const TRect& bounds)
     size = {std::max(0, bounds.b.x - bounds.a.x), std::max(0, bounds.b.y - bounds.a.y)};
 }
 
+void TView::setDesigned()
+{
+    designed_ = getBounds();
+    designedOwnerKnown_ = owner != nullptr;
+    designedOwnerSize_ = owner ? owner->size : TPoint{};
+}
+
 void TView::locate(TRect bounds)
 {
-    TPoint min, max;
-    sizeLimits(min, max);
-    bounds.b.x = bounds.a.x + clampInt(bounds.b.x - bounds.a.x, min.x, max.x);
-    bounds.b.y = bounds.a.y + clampInt(bounds.b.y - bounds.a.y, min.y, max.y);
+    // Only a change of size meets the size limits: a view moved on a terminal too small for
+    // it keeps its size.
+    TPoint s{bounds.b.x - bounds.a.x, bounds.b.y - bounds.a.y};
+    if (!(s == size)) {
+        TPoint min, max;
+        sizeLimits(min, max);
+        bounds.b.x = bounds.a.x + clampInt(s.x, min.x, std::max(min.x, max.x));
+        bounds.b.y = bounds.a.y + clampInt(s.y, min.y, std::max(min.y, max.y));
+    }
+    // Placed by hand or by the program, it is no longer centred by its owner.
+    options &= static_cast<std::uint16_t>(~ofCentered);
     if (!(bounds == getBounds()))
         changeBounds(bounds);
+    setDesigned();
 }
 
 void TView::moveTo(int x, int y) { locate(TRect(x, y, x + size.x, y + size.y)); }
 
 void TView::growTo(int x, int y) { locate(TRect(origin.x, origin.y, origin.x + x, origin.y + y)); }
 
-void TView::calcBounds(TRect& bounds, TPoint delta)
+void TView::calcBounds(TRect& bounds)
 {
-    bounds = getBounds();
-    TPoint s = owner ? owner->size : size;
-    if (growMode & gfGrowRel) {
-        // Placed anew since the last growth (or never grown): that place is the new base.
-        // Otherwise it still stands where the last growth put it, and grows from the same base.
-        if (!relKnown_ || !(bounds == relLast_)) {
-            relBase_ = bounds;
-            relBaseOwnerSize_ = s - delta;
-            relKnown_ = true;
-        }
-        bounds = relBase_;
-        delta = s - relBaseOwnerSize_;
-    }
-    auto grow = [this](int& i, int ownerSize, int d) {
-        if (growMode & gfGrowRel) {
-            // Relative growth scales by the owner's old size; an owner that had no size
-            // gives nothing to scale by, so the edge moves by the change instead.
-            int old = ownerSize - d;
-            if (old > 0)
-                i = (i * ownerSize + old / 2) / old;
-            else
-                i += d;
-        } else {
-            i += d;
-        }
+    bounds = designed_;
+    if (!owner || !designedOwnerKnown_)
+        return;
+    const TPoint now = owner->size;
+    const TPoint then = designedOwnerSize_;
+    auto grow = [this](int& i, int ownerNow, int ownerThen) {
+        // Relative growth scales by the owner's designed size; an owner that had no size
+        // gives nothing to scale by, so the edge moves by the change instead.
+        if ((growMode & gfGrowRel) && ownerThen > 0)
+            i = (i * ownerNow + ownerThen / 2) / ownerThen;
+        else
+            i += ownerNow - ownerThen;
     };
-    if (growMode & gfGrowLoX) grow(bounds.a.x, s.x, delta.x);
-    if (growMode & gfGrowHiX) grow(bounds.b.x, s.x, delta.x);
-    if (growMode & gfGrowLoY) grow(bounds.a.y, s.y, delta.y);
-    if (growMode & gfGrowHiY) grow(bounds.b.y, s.y, delta.y);
+    if (growMode & gfGrowLoX) grow(bounds.a.x, now.x, then.x);
+    if (growMode & gfGrowHiX) grow(bounds.b.x, now.x, then.x);
+    if (growMode & gfGrowLoY) grow(bounds.a.y, now.y, then.y);
+    if (growMode & gfGrowHiY) grow(bounds.b.y, now.y, then.y);
+    // The lower size limits hold; the owner's size is no upper limit here: a view larger
+    // than its owner is clipped, not shrunk.
     TPoint min, max;
     sizeLimits(min, max);
-    bounds.b.x = bounds.a.x + clampInt(bounds.b.x - bounds.a.x, min.x, max.x);
-    bounds.b.y = bounds.a.y + clampInt(bounds.b.y - bounds.a.y, min.y, max.y);
-    if (growMode & gfGrowRel)
-        relLast_ = bounds;
+    bounds.b.x = bounds.a.x + std::max(bounds.b.x - bounds.a.x, min.x);
+    bounds.b.y = bounds.a.y + std::max(bounds.b.y - bounds.a.y, min.y);
 }
 
 TPoint TView::makeGlobal(TPoint source) const
@@ -335,12 +341,12 @@ void TView::dragView(TEvent& event, std::uint8_t mode, TRect limits, TPoint minS
     setState(sfDragging, true);
     auto place = [&](TPoint p, TPoint s) {
         if (mode & dmDragGrow) {
-            // A resized view stays inside the limits.
+            // A resized view stays inside the limits; a moved one keeps its size.
             s.x = std::min(s.x, limits.b.x - p.x);
             s.y = std::min(s.y, limits.b.y - p.y);
+            s.x = clampInt(s.x, minSize.x, std::max(minSize.x, maxSize.x));
+            s.y = clampInt(s.y, minSize.y, std::max(minSize.y, maxSize.y));
         }
-        s.x = clampInt(s.x, minSize.x, std::max(minSize.x, maxSize.x));
-        s.y = clampInt(s.y, minSize.y, std::max(minSize.y, maxSize.y));
         p.x = clampInt(p.x, limits.a.x - s.x + 1, limits.b.x - 1);
         p.y = clampInt(p.y, limits.a.y - s.y + 1, limits.b.y - 1);
         if (mode & dmLimitLoX) p.x = std::max(p.x, limits.a.x);

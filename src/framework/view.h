@@ -58,7 +58,12 @@ public:
     void locate(TRect bounds);
     void moveTo(int x, int y);
     void growTo(int x, int y);
-    void calcBounds(TRect& bounds, TPoint delta);
+    // The bounds for the owner's present size: the designed bounds, with the edges that
+    // follow the owner (growMode) moved by how far the owner's size is from its designed one.
+    virtual void calcBounds(TRect& bounds);
+    // Where the view was last placed by its program or its user, and its owner's size then.
+    const TRect& designedBounds() const { return designed_; }
+    TPoint designedOwnerSize() const { return designedOwnerSize_; }
     TPoint makeGlobal(TPoint source) const;
     TPoint makeLocal(TPoint source) const;
     bool mouseInView(TPoint mouse) const;
@@ -110,14 +115,15 @@ public:
     void paint();
 
 private:
-    // Relative growth (gfGrowRel) is worked out from the bounds that the view had, and its
-    // owner's size, when it was last placed by anything but that growth: step by step, the
-    // rounding and the size limits would make it drift through a series of resizes, and a
-    // window would not come back to its place when the terminal does.
-    TRect relBase_;
-    TPoint relBaseOwnerSize_;
-    TRect relLast_;
-    bool relKnown_ = false;
+    friend class TGroup;
+    // Takes the present bounds, and the owner's present size, as the designed ones.
+    void setDesigned();
+    // An owner's resize places the view from these, never from where an earlier resize put
+    // it: so a view cut by a small terminal keeps its size, and every series of sizes that
+    // ends at a size shows what that size showed before.
+    TRect designed_;
+    TPoint designedOwnerSize_;
+    bool designedOwnerKnown_ = false;
 };
 
 // Sends an event straight to a view; returns the info pointer the handler left, when it

@@ -11,7 +11,9 @@ TWindow::TWindow(const TRect& bounds, const char* aTitle, short aNumber)
 {
     state |= sfShadow;
     options |= ofSelectable | ofTopSelect;
-    growMode = gfGrowAll | gfGrowRel;
+    // A window keeps its place and size when the terminal changes size; a terminal too small
+    // for it cuts it off.
+    growMode = 0;
     if (createFrame && (frame = createFrame(getExtent())) != nullptr)
         insert(frame);
 }
@@ -37,6 +39,17 @@ void TWindow::sizeLimits(TPoint& min, TPoint& max)
 {
     TView::sizeLimits(min, max);
     min = minWinSize;
+}
+
+void TWindow::calcBounds(TRect& bounds)
+{
+    // A zoomed window (one placed over its owner's whole extent) goes on filling its owner.
+    if (owner && (flags & wfZoom) &&
+        designedBounds() == TRect(TPoint{0, 0}, designedOwnerSize())) {
+        bounds = owner->getExtent();
+        return;
+    }
+    TGroup::calcBounds(bounds);
 }
 
 void TWindow::close()

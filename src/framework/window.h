@@ -28,6 +28,7 @@ public:
     TPalette getPalette() const override;
     void setState(std::uint16_t aState, bool enable) override;
     void sizeLimits(TPoint& min, TPoint& max) override;
+    void calcBounds(TRect& bounds) override;
     virtual void close();
     virtual void zoom();
     virtual const char* getTitle(short maxSize) const;

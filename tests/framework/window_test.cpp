@@ -155,6 +155,13 @@ TEST(Program, ACentredDialogStaysCentredWhenTheTerminalChangesSize)
     TProgram::deskTop->insert(fixed);
     TProgram::application->setScreenSize(80, 25);
     EXPECT_EQ(fixed->origin, (TPoint{20, 6})) << "a dialog at a fixed place stays there";
+    TProgram::application->setScreenSize(40, 12);
+    EXPECT_EQ(d->getBounds(), TRect(5, 0, 35, 9));
+    EXPECT_EQ(fixed->getBounds(), TRect(20, 6, 60, 19)) << "cut off by the terminal, not shrunk";
+    // One that the user has moved stays where it was put.
+    d->moveTo(2, 1);
+    TProgram::application->setScreenSize(100, 30);
+    EXPECT_EQ(d->getBounds(), TRect(2, 1, 32, 10));
     destroy(fixed);
     destroy(d);
 }
@@ -182,10 +189,25 @@ TEST(Program, AWindowComesBackToItsPlaceWhenTheTerminalDoes)
     TProgram::application->setScreenSize(80, 25);
     EXPECT_EQ(w->getBounds(), home) << "after all the sizes in a row";
 
-    // Moved by the user, it grows from its new place.
+    // Larger than the terminal, it is cut off, not shrunk.
+    TProgram::application->setScreenSize(40, 12);
+    EXPECT_EQ(w->getBounds(), home);
+
+    // Moved by the user, that is its place; a move on a terminal too small for the window
+    // keeps its size.
     w->moveTo(1, 3);
+    EXPECT_EQ(w->getBounds(), TRect(1, 3, 79, 23));
     TProgram::application->setScreenSize(160, 50);
     TProgram::application->setScreenSize(80, 25);
+    EXPECT_EQ(w->getBounds(), TRect(1, 3, 79, 23));
+
+    // Zoomed, it fills the desktop at every size, and unzoomed it goes back to its place.
+    w->zoom();
+    TProgram::application->setScreenSize(120, 40);
+    EXPECT_EQ(w->getBounds(), TRect(0, 0, 120, 38));
+    TProgram::application->setScreenSize(80, 25);
+    EXPECT_EQ(w->getBounds(), TRect(0, 0, 80, 23));
+    w->zoom();
     EXPECT_EQ(w->getBounds(), TRect(1, 3, 79, 23));
     destroy(w);
 }
