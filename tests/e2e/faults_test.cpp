@@ -222,6 +222,46 @@ TEST(Faults, ResizeStormLeavesTheScreenAsItWas)
     quitNormally(*t);
 }
 
+// Shrunk below the Select Bulletin dialog and grown back, the terminal shows the list as it
+// was, every cell and colour; while the terminal is small the dialog is cut off, not shrunk.
+TEST(Faults, ShrinkingBelowTheListAndBackLeavesItAsItWas)
+{
+    Scratch s;
+    std::string config;
+    for (int i = 1; i <= 12; ++i)
+        config += entry("B.TXT", "Bulletin number " + std::to_string(i));
+    s.write("QXDATA.DAT", config);
+    s.write("B.TXT", "text\n");
+    auto t = startQuillory(s);
+    ASSERT_TRUE(t->waitFor("Select Bulletin")) << t->screen();
+    t->send(key::Down);
+    t->waitStable();
+    const std::string before = t->screen();
+    const std::vector<Cell> beforeCells = cells(*t);
+
+    struct Small {
+        int cols, rows;
+    };
+    for (Small small : {Small{40, 12}, Small{64, 25}, Small{10, 4}, Small{1, 1}}) {
+        SCOPED_TRACE(testing::Message() << "via " << small.cols << " x " << small.rows);
+        t->resize(small.cols, small.rows);
+        if (small.cols == 40) {
+            // The dialog at the desktop's top-left, its right part and last row cut off: the
+            // ninth entry on the desktop's last row, no bottom border.
+            EXPECT_TRUE(t->waitFor([&] { return t->text(0, 10, 20) == "║ Bulletin number 9 "; }))
+                << t->screen();
+            EXPECT_EQ(t->text(0, 1, 5), "╔═[■]");
+        }
+        t->waitStable();
+        t->resize(80, 25);
+        ASSERT_TRUE(t->waitFor([&] { return t->screen() == before; }, 3000))
+            << "before:\n" << before << "\nafter:\n" << t->screen();
+        EXPECT_TRUE(cells(*t) == beforeCells) << "the colours differ";
+    }
+    expectModesHeld(*t);
+    quitNormally(*t);
+}
+
 // The bottom row while the printer's fault line waits, and after it has been answered.
 bool faultLineShows(const PtyTerminal& t, const std::string& fault)
 {
