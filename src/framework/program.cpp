@@ -12,6 +12,7 @@ TProgram* TProgram::application = nullptr;
 TDeskTop* TProgram::deskTop = nullptr;
 TStatusLine* TProgram::statusLine = nullptr;
 TMenuBar* TProgram::menuBar = nullptr;
+AppPalette TProgram::appPalette = AppPalette::color;
 
 namespace {
 TRect screenRect()
@@ -21,11 +22,24 @@ TRect screenRect()
 }
 
 // The application's colour table (attributes: background << 4 | foreground).
-constexpr char appPalette[] =
+constexpr char colorPalette[] =
     "\x71\x70\x78\x74\x20\x70\x24"                   // 1-7: desktop, bars, top-level text
     "\x17\x1F\x1A\x31\x31\x1E\x71\x1F"               // 8-15: blue window
     "\x70\x7F\x7A\x13\x13\x70\x20\x2B\x2F\x78\x2E\x70\x30\x2F\x3E\x31"   // 16-31: dialog
     "\x1F\x2F\x1A";                                  // 32-34: dialog input line
+
+// Without colour only four looks remain, as a monochrome terminal shows the attributes:
+// plain (0x07), bold (0x0F), reverse (0x70) and reverse bold (0x78). Interiors, frames and
+// text are plain; bars, the banner, the focused list entry, the default button, selected
+// text and input fields are reverse; hot keys are bold. Shadows are reverse (see
+// shadowAttr), so that they stand out from the plain cells they fall on.
+constexpr char monochromePalette[] =
+    "\x07\x70\x70\x78\x07\x70\x0F"                   // 1-7: desktop, bars, top-level text
+    "\x07\x07\x0F\x07\x07\x07\x70\x07"               // 8-15: window
+    "\x07\x07\x0F\x07\x07\x07\x07\x70\x70\x07\x78\x07\x07\x70\x0F\x07"   // 16-31: dialog
+    "\x70\x07\x78";                                  // 32-34: dialog input line, a reverse field
+constexpr std::uint8_t monochromeShadow = 0x70;
+
 // Where the terminal cursor goes: at the cursor of the focused view (the current view of
 // every group from the application down) when that view shows one, the cell lies inside the
 // view and all its owners, and no view in front covers it.
@@ -72,6 +86,9 @@ TProgram::TProgram()
       TGroup(screenRect())
 {
     application = this;
+    platform::TerminalDriver* t = platform::terminal();
+    appPalette = t && t->monochrome() ? AppPalette::monochrome : AppPalette::color;
+    shadowAttr = appPalette == AppPalette::monochrome ? monochromeShadow : 0x08;
     state = sfVisible | sfSelected | sfFocused | sfModal | sfExposed;
     options = 0;
     screen_.resize(size.x, size.y);
@@ -93,7 +110,12 @@ TProgram::~TProgram()
     menuBar = nullptr;
 }
 
-TPalette TProgram::getPalette() const { return TPalette(appPalette, sizeof appPalette - 1); }
+TPalette TProgram::getPalette() const
+{
+    if (appPalette == AppPalette::monochrome)
+        return TPalette(monochromePalette, sizeof monochromePalette - 1);
+    return TPalette(colorPalette, sizeof colorPalette - 1);
+}
 
 void TProgram::handleEvent(TEvent& event)
 {

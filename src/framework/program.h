@@ -29,6 +29,9 @@ constexpr std::uint8_t blueWindow = 8;   // 8 entries, see TWindow
 constexpr std::uint8_t grayDialog = 16;  // 19 entries, see TDialog
 }  // namespace appColor
 
+// The application's colour tables: the classic colours, and one for terminals without colour.
+enum class AppPalette : std::uint8_t { color, monochrome };
+
 class TProgram : public TGroup, public virtual TProgInit {
 public:
     TProgram();
@@ -58,6 +61,8 @@ public:
     static TDeskTop* deskTop;
     static TStatusLine* statusLine;
     static TMenuBar* menuBar;
+    // Chosen when the application is built, from what the terminal can show.
+    static AppPalette appPalette;
 
 private:
     TEvent pending_;

@@ -23,6 +23,8 @@ TView* setTopView(TView* view)
     return old;
 }
 
+std::uint8_t TView::shadowAttr = 0x08;  // dark grey on black
+
 TView::TView(const TRect& bounds)
 {
     setBounds(bounds);
@@ -386,7 +388,7 @@ void TView::paint()
             for (int y = s.a.y; y < s.b.y; ++y)
                 for (int x = s.a.x; x < s.b.x; ++x)
                     if (saved.screen->contains(x, y))
-                        saved.screen->at(x, y).attr = 0x08;
+                        saved.screen->at(x, y).attr = shadowAttr;
         }
     }
     TRect clip = r;

@@ -50,6 +50,9 @@ public:
     virtual void getEvent(TEvent& event);
     virtual void putEvent(TEvent& event);
 
+    // What a shadow makes of the cells behind it; the application sets it with its palette.
+    static std::uint8_t shadowAttr;
+
     // Geometry.
     TRect getBounds() const;
     TRect getExtent() const;

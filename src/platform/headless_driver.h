@@ -58,6 +58,9 @@ public:
     bool cursorVisible() const { return cursorVisible_; }
     InputEvent read(int timeoutMs) override;
     std::uint64_t nowMs() override { return now_; }
+    bool monochrome() const override { return monochrome_; }
+    // A terminal without colour; set before the application is built.
+    void setMonochrome(bool on) { monochrome_ = on; }
 
 private:
     struct Step {
@@ -82,6 +85,7 @@ private:
     bool cursorVisible_ = false;
     bool exhausted_ = false;
     int fed_ = 0;
+    bool monochrome_ = false;
 };
 
 }  // namespace platform

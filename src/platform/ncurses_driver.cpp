@@ -126,6 +126,7 @@ public:
     void setCursor(int x, int y, bool visible) override;
     InputEvent read(int timeoutMs) override;
     std::uint64_t nowMs() override;
+    bool monochrome() const override { return colours_ == ColourDepth::Mono; }
 
 private:
     struct Glyph {

@@ -52,6 +52,9 @@ public:
     virtual InputEvent read(int timeoutMs) = 0;
     // Milliseconds of a monotonic clock; the framework times double clicks and repeats by it.
     virtual std::uint64_t nowMs() = 0;
+    // True when the terminal shows no colour (none to show, or NO_COLOR): the framework then
+    // draws with its monochrome palette.
+    virtual bool monochrome() const { return false; }
 };
 
 // The driver the program runs on. Set once by main (or a test) before the application is built.
