@@ -519,6 +519,7 @@ std::unique_ptr<TerminalDriver> openNcursesTerminal(std::string& error)
         return nullptr;
     }
     set_term(screen);
+    clearScreenOnLeavingIfNoAlternateScreen();
     // The library's default wait for the rest of an escape sequence is a second; Esc should
     // answer at once. A user's ESCDELAY is kept.
     if (!std::getenv("ESCDELAY"))

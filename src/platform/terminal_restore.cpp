@@ -3,6 +3,7 @@
 // The curses macros (clear, erase, timeout, ...) would collide with ordinary names.
 #define NCURSES_NOMACROS
 #include <curses.h>
+#include <term.h>
 
 #include <termios.h>
 #include <unistd.h>
@@ -45,6 +46,18 @@ std::terminate_handler previousTerminate = nullptr;
 // A crash by stack overflow leaves no stack for the handler: it runs on its own.
 alignas(16) char alternateStack[64 * 1024];
 
+// The terminal's clear-screen string (cursor home too), written on leaving a terminal that
+// has no alternate screen; empty otherwise. Filled before any handler can read it.
+char leaveClear[64];
+std::size_t leaveClearLength = 0;
+
+int collectClear(int c)
+{
+    if (leaveClearLength < sizeof leaveClear)
+        leaveClear[leaveClearLength++] = static_cast<char>(c);
+    return c;
+}
+
 void writeAll(const char* s, std::size_t n)
 {
     while (n > 0) {
@@ -62,6 +75,7 @@ void writeAll(const char* s, std::size_t n)
 void leaveScreen()
 {
     writeAll(kLeave, sizeof kLeave - 1);
+    writeAll(leaveClear, leaveClearLength);
     if (haveOriginalModes)
         ::tcsetattr(STDIN_FILENO, TCSADRAIN, &originalModes);
 }
@@ -153,6 +167,7 @@ void restoreScreen()
         curs_set(1);
         endwin();  // attributes off, cursor to the last row, normal screen, the saved modes
     }
+    writeAll(leaveClear, leaveClearLength);
     if (haveOriginalModes)
         ::tcsetattr(STDIN_FILENO, TCSADRAIN, &originalModes);
 }
@@ -179,6 +194,20 @@ void installTerminalGuards()
 
     armed.store(true);
     setTerminalRestorer(restoreScreen);
+}
+
+void clearScreenOnLeavingIfNoAlternateScreen()
+{
+    const char* enterAlternate = tigetstr("smcup");
+    const char* clear = tigetstr("clear");
+    const auto present = [](const char* s) { return s && s != reinterpret_cast<const char*>(-1) && *s; };
+    if (present(enterAlternate) || !present(clear))
+        return;
+    // Through tputs, which takes out the padding marks ("$<50>" on a VT100).
+    leaveClearLength = 0;
+    tputs(clear, 1, collectClear);
+    if (leaveClearLength == sizeof leaveClear)
+        leaveClearLength = 0;  // cut short: better nothing than half a control sequence
 }
 
 bool takeResumedFlag() { return resumed.exchange(false); }

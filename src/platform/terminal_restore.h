@@ -9,6 +9,11 @@ namespace platform {
 // terminal library starts, so that the library installs no SIGTSTP handler of its own.
 void installTerminalGuards();
 
+// On a terminal without an alternate screen (the Linux console, a VT100), the program's last
+// screen would stay after it ends: from this call on, every way out also clears the screen
+// and puts the cursor home. Called once the terminal library has started.
+void clearScreenOnLeavingIfNoAlternateScreen();
+
 // Set by the SIGCONT handler; the driver clears it after it has re-entered the screen.
 bool takeResumedFlag();
 

@@ -439,6 +439,13 @@ std::optional<Pos> PtyTerminal::find(std::string_view needle) const
     return std::nullopt;
 }
 
+Pos PtyTerminal::cursor() const
+{
+    VTermPos p{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &p);
+    return Pos{p.col, p.row};
+}
+
 std::optional<termios> PtyTerminal::lineSettings() const
 {
     // On Linux the master reports the slave's settings, even after the program has gone.

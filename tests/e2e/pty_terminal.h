@@ -139,6 +139,7 @@ public:
     Cell cell(int x, int y) const;
     std::string screen() const; // all rows, joined by newlines, for failure messages
     std::optional<Pos> find(std::string_view text) const; // first cell of its first match
+    Pos cursor() const;
 
     // Terminal state that the program set through escape sequences.
     bool alternateScreen() const { return altScreen_; }
