@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "config/config_file_name.h"
 #include "platform/ncurses_driver.h"
+#include "platform/settings.h"
 #include "platform/terminal_driver.h"
 
 namespace {
@@ -24,6 +25,8 @@ int finishOutput()
 
 int main(int argc, char** argv)
 {
+    // The environment is read here once; the rest of the program takes these settings.
+    platform::setSettings(platform::Settings::fromEnvironment());
     const CommandLine command = parseCommandLine(argc, argv);
     switch (command.action) {
     case CommandLine::Action::Help:

@@ -1,6 +1,7 @@
 #pragma once
 #include "framework/event_queue.h"
 #include "framework/group.h"
+#include "framework/system_error.h"
 #include "platform/screen_buffer.h"
 
 class TDeskTop;
@@ -74,7 +75,3 @@ class TApplication : public TProgram {
 public:
     TApplication();
 };
-
-// Shows a one-line message on the bottom screen row with "~Enter~ Retry  ~Esc~ Cancel",
-// waits for Enter (true: retry) or Esc (false), and puts the row back.
-bool systemErrorLine(const char* message);

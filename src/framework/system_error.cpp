@@ -1,3 +1,6 @@
+#include "framework/system_error.h"
+
+#include <chrono>
 #include <cstring>
 
 #include "framework/draw_buffer.h"
@@ -8,20 +11,55 @@
 namespace {
 constexpr std::uint8_t lineColor = 0x4F;      // white on red
 constexpr std::uint8_t keyColor = 0x4E;       // yellow on red
+constexpr std::uint8_t busyColor = 0x70;      // black on grey, as the status line
+constexpr std::uint8_t busyKeyColor = 0x74;   // red on grey
 constexpr const char* answers = "~Enter~ Retry  ~Esc~ Cancel";
+constexpr const char* cancelKey = "~Esc~ Cancel";
+// A job shorter than this shows nothing.
+constexpr std::uint64_t busyDelayMs = 1000;
 
-void showLine(platform::ScreenBuffer screen, const char* message, platform::TerminalDriver& t)
+// The bottom row: the message from column 1, then the keys (if any) after `gap` blanks.
+void showLine(const char* message, const char* keys, int gap, std::uint8_t color, std::uint8_t keyAttr)
 {
+    TProgram* app = TProgram::application;
+    platform::TerminalDriver* t = platform::terminal();
+    if (!app || !t)
+        return;
+    platform::ScreenBuffer screen = app->screen();
     int y = screen.height() - 1;
     if (y < 0)
         return;
     TDrawBuffer b;
-    b.moveChar(0, ' ', lineColor, screen.width());
-    int n = 1 + b.moveStr(1, message, lineColor);
-    b.moveCStr(n + 2, answers, static_cast<std::uint16_t>(keyColor << 8 | lineColor));
+    b.moveChar(0, ' ', color, screen.width());
+    int n = 1 + b.moveStr(1, message ? message : "", color);
+    if (keys)
+        b.moveCStr(n + gap, keys, static_cast<std::uint16_t>(keyAttr << 8 | color));
     for (int x = 0; x < screen.width() && x < maxViewWidth; ++x)
         screen.at(x, y) = b.data[x];
-    t.flush(screen);
+    t->flush(screen);
+}
+
+// Follows a terminal that changed size or was disturbed, under a line that stays shown.
+bool repaintsFor(const platform::InputEvent& in)
+{
+    TProgram* app = TProgram::application;
+    platform::TerminalDriver* t = platform::terminal();
+    if (in.type == platform::InputEvent::Type::Resize) {
+        app->setScreenSize(t->width(), t->height());
+        app->paintScreen();
+        return true;
+    }
+    if (in.type == platform::InputEvent::Type::Redraw) {
+        app->paintScreen();
+        return true;
+    }
+    return false;
+}
+
+std::uint64_t monotonicMs()
+{
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 }  // namespace
 
@@ -32,21 +70,82 @@ bool systemErrorLine(const char* message)
     if (!app || !t)
         return false;
     app->paintScreen();
-    showLine(app->screen(), message ? message : "", *t);
+    showLine(message, answers, 2, lineColor, keyColor);
     bool retry = false;
     for (;;) {
         platform::InputEvent in = t->read(-1);
         if (in.type == platform::InputEvent::Type::Key) {
             if (in.keyCode == kbEnter) { retry = true; break; }
             if (in.keyCode == kbEsc) break;
-        } else if (in.type == platform::InputEvent::Type::Resize) {
-            app->setScreenSize(t->width(), t->height());
-            app->paintScreen();
-            showLine(app->screen(), message ? message : "", *t);
+        } else if (repaintsFor(in)) {
+            showLine(message, answers, 2, lineColor, keyColor);
         } else if (in.type == platform::InputEvent::Type::Hangup) {
             break;
         }
     }
     app->paintScreen();
     return retry;
+}
+
+void systemMessageLine(const char* message)
+{
+    TProgram* app = TProgram::application;
+    platform::TerminalDriver* t = platform::terminal();
+    if (!app || !t)
+        return;
+    app->paintScreen();
+    showLine(message, nullptr, 0, lineColor, keyColor);
+    for (;;) {
+        platform::InputEvent in = t->read(-1);
+        if (in.type == platform::InputEvent::Type::Key || in.type == platform::InputEvent::Type::Hangup)
+            break;
+        if (in.type == platform::InputEvent::Type::Mouse && in.action == platform::InputEvent::MouseAction::Press)
+            break;
+        if (repaintsFor(in))
+            showLine(message, nullptr, 0, lineColor, keyColor);
+    }
+    app->paintScreen();
+}
+
+TBusyLine::TBusyLine(const char* text) : text_(text), start_(monotonicMs()) {}
+
+TBusyLine::~TBusyLine() { end(); }
+
+bool TBusyLine::cancelled()
+{
+    TProgram* app = TProgram::application;
+    platform::TerminalDriver* t = platform::terminal();
+    if (cancelled_ || !app || !t)
+        return cancelled_;
+    if (!shown_) {
+        if (monotonicMs() - start_ < busyDelayMs)
+            return false;
+        shown_ = true;
+        app->paintScreen();
+        showLine(text_, cancelKey, 1, busyColor, busyKeyColor);
+    }
+    for (;;) {
+        platform::InputEvent in = t->read(0);
+        switch (in.type) {
+        case platform::InputEvent::Type::Timeout:
+            return false;
+        case platform::InputEvent::Type::Key:
+            if (in.keyCode == kbEsc)
+                return cancelled_ = true;
+            break;
+        case platform::InputEvent::Type::Hangup:
+            return cancelled_ = true;
+        default:
+            if (repaintsFor(in))
+                showLine(text_, cancelKey, 1, busyColor, busyKeyColor);
+            break;
+        }
+    }
+}
+
+void TBusyLine::end()
+{
+    if (shown_ && TProgram::application)
+        TProgram::application->paintScreen();
+    shown_ = false;
 }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,18 @@ namespace platform {
 namespace {
 constexpr unsigned char carriageReturn = 13;
 constexpr unsigned char ctrlZ = 26;
+
+ssize_t readWithoutBlocking(int fd, unsigned char* buf, std::size_t n)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0)
+        return -1;
+    const ssize_t got = ::read(fd, buf, n);
+    const int err = errno;
+    ::fcntl(fd, F_SETFL, flags);
+    errno = err;
+    return got;
+}
 }  // namespace
 
 DosTextFile::~DosTextFile() { close(); }
@@ -41,6 +54,8 @@ int DosTextFile::open(const char* path)
         return err;
     }
     fd_ = fd;
+    bounded_ = false;
+    rawLeft_ = 0;
     eof_ = false;
     fail_ = false;
     pos_ = 0;
@@ -57,35 +72,73 @@ void DosTextFile::close()
     len_ = 0;
 }
 
-bool DosTextFile::fill()
+std::optional<FileIdentity> DosTextFile::identity() const
+{
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0)
+        return std::nullopt;
+    return FileIdentity{st.st_dev, st.st_ino};
+}
+
+void DosTextFile::stopAtPresentSize()
+{
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+    bounded_ = true;
+    rawLeft_ = at >= 0 && st.st_size > at ? static_cast<std::uint64_t>(st.st_size - at) : 0;
+}
+
+DosTextFile::Fill DosTextFile::fill(int waitMs)
 {
     pos_ = 0;
     len_ = 0;
-    if (fd_ < 0) {
+    if (fd_ < 0 || (bounded_ && rawLeft_ == 0)) {
         eof_ = true;
-        return false;
+        return Fill::End;
     }
+    const std::size_t want = bounded_ ? std::min<std::uint64_t>(sizeof buf_, rawLeft_) : sizeof buf_;
     for (;;) {
-        ssize_t n = ::read(fd_, buf_, sizeof buf_);
+        ssize_t n = 0;
+        if (waitMs >= 0) {
+            pollfd p{fd_, POLLIN, 0};
+            int ready = ::poll(&p, 1, waitMs);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready == 0) {
+                // Nothing came; but a FIFO that no writer has opened yet never polls ready,
+                // and reads as empty: look without blocking.
+                n = readWithoutBlocking(fd_, buf_, want);
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                    return Fill::Waiting;
+            } else {
+                n = ::read(fd_, buf_, want);
+            }
+        } else {
+            n = ::read(fd_, buf_, want);
+        }
         if (n > 0) {
             len_ = static_cast<std::size_t>(n);
-            return true;
+            if (bounded_)
+                rawLeft_ -= len_;
+            return Fill::Data;
         }
         if (n == 0) {
             eof_ = true;
-            return false;
+            return Fill::End;
         }
         if (errno == EINTR)
             continue;
         fail_ = true;
-        return false;
+        return Fill::End;
     }
 }
 
 int DosTextFile::get()
 {
     while (!eof_ && !fail_) {
-        if (pos_ == len_ && !fill())
+        if (pos_ == len_ && fill() != Fill::Data)
             break;
         unsigned char c = buf_[pos_++];
         if (c == carriageReturn)
@@ -100,11 +153,14 @@ int DosTextFile::get()
     return -1;
 }
 
-std::size_t DosTextFile::read(unsigned char* out, std::size_t max)
+std::size_t DosTextFile::read(unsigned char* out, std::size_t max) { return read(out, max, -1); }
+
+std::size_t DosTextFile::read(unsigned char* out, std::size_t max, int waitMs)
 {
     std::size_t n = 0;
     while (n < max && !eof_ && !fail_) {
-        if (pos_ == len_ && !fill())
+        // Once some bytes are in hand they are given back rather than waited on with.
+        if (pos_ == len_ && fill(n > 0 && waitMs >= 0 ? 0 : waitMs) != Fill::Data)
             break;
         // Copy the run up to the next CR or Ctrl-Z in one go.
         const unsigned char* p = buf_ + pos_;

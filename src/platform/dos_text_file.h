@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+
+#include "platform/file_identity.h"
 
 namespace platform {
 
@@ -21,11 +24,20 @@ public:
     void close();
     bool isOpen() const { return fd_ >= 0; }
 
+    // Which file is open; nothing when none is.
+    std::optional<FileIdentity> identity() const;
+    // For a regular file: reads end at its present size, so that a file which grows while it
+    // is read (one that is being printed onto, say) still ends. Other files are not bounded.
+    void stopAtPresentSize();
+
     // The next data byte (0..255), or -1 at the end of the data or after a read error.
     int get();
     // Up to `max` data bytes into `out`, as get() would give them one by one; 0 at the end of
     // the data or after a read error.
     std::size_t read(unsigned char* out, std::size_t max);
+    // The same, but when no byte has come after waitMs (a FIFO or device that has nothing
+    // to give yet) returns what it has, 0 perhaps, without being at the end.
+    std::size_t read(unsigned char* out, std::size_t max, int waitMs);
 
     // True once a read has met the end of the data (a Ctrl-Z byte or the end of the file).
     bool atEnd() const { return eof_; }
@@ -46,9 +58,12 @@ public:
     LineRead readLine(char* buffer, std::size_t capacity, int limit, char delimiter);
 
 private:
-    bool fill();
+    enum class Fill { Data, End, Waiting };
+    Fill fill(int waitMs = -1);
 
     int fd_ = -1;
+    bool bounded_ = false;      // stopAtPresentSize() was called
+    std::uint64_t rawLeft_ = 0;  // then: bytes of the file still to be read
     bool eof_ = false;
     bool fail_ = false;
     std::size_t pos_ = 0;

@@ -1,16 +1,25 @@
 #include "platform/executable_search.h"
 
 #include <cstdlib>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 
-bool executableOnPath(const char* name)
+namespace {
+bool isExecutableFile(const std::string& path)
 {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+}  // namespace
+
+std::string findExecutable(const std::string& name, const std::string& dirs)
+{
+    if (name.empty())
+        return "";
+    if (name.find('/') != std::string::npos)
+        return isExecutableFile(name) ? name : "";
     std::size_t start = 0;
     while (start <= dirs.size()) {
         std::size_t end = dirs.find(':', start);
@@ -19,14 +28,18 @@ bool executableOnPath(const char* name)
         std::string dir = dirs.substr(start, end - start);
         if (!dir.empty()) {
             std::string candidate = dir + "/" + name;
-            struct stat st {};
-            if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                ::access(candidate.c_str(), X_OK) == 0)
-                return true;
+            if (isExecutableFile(candidate))
+                return candidate;
         }
         start = end + 1;
     }
-    return false;
+    return "";
+}
+
+bool executableOnPath(const char* name)
+{
+    const char* path = std::getenv("PATH");
+    return !findExecutable(name, path ? path : "/usr/bin:/bin").empty();
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/executable_search.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,23 +26,6 @@ namespace {
 
 CriticalErrorHandler criticalErrorHandler = nullptr;
 
-// A write that makes no progress for this long counts as a fault, as a printer that is off
-// line does: a FIFO or a command that has stopped reading would otherwise block the program
-// in write() for ever. QUILLORY_PRINTER_TIMEOUT_MS overrides it (tests use a short one).
-constexpr int kWriteTimeoutMs = 10000;
-
-int writeTimeoutMs()
-{
-    const char* s = std::getenv("QUILLORY_PRINTER_TIMEOUT_MS");
-    if (!s || !*s)
-        return kWriteTimeoutMs;
-    char* end = nullptr;
-    long v = std::strtol(s, &end, 10);
-    if (*end != '\0' || v <= 0 || v > 24L * 3600 * 1000)
-        return kWriteTimeoutMs;
-    return static_cast<int>(v);
-}
-
 long long monotonicMs()
 {
     timespec ts{};
@@ -50,44 +33,153 @@ long long monotonicMs()
     return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-// Waits until the descriptor takes data, or fails, for at most timeoutMs. False: it took
-// nothing for that long. Files and devices that never block answer at once. A pipe that
-// answers takes a whole block of the buffer's size (PIPE_BUF) without blocking.
-bool waitWritable(int fd, int timeoutMs)
-{
-    const long long deadline = monotonicMs() + timeoutMs;
-    for (;;) {
-        pollfd p{fd, POLLOUT, 0};
-        long long left = deadline - monotonicMs();
-        int n = ::poll(&p, 1, static_cast<int>(left > 0 ? left : 0));
-        if (n > 0)
-            return true;  // writable, or an error that the write will report
-        if (n == 0)
-            return false;
-        if (errno != EINTR)
-            return true;  // let the write find out what is wrong
-    }
-}
-
-// SIGPIPE is ignored while a stream is open, so that a command or FIFO reader that went away
-// shows up as EPIPE from write() instead of ending the program.
+// While a stream is open SIGPIPE is ignored, so that a command or FIFO reader that went away
+// shows up as EPIPE from write() instead of ending the program; and SIGALRM has a handler
+// installed without SA_RESTART, so that the write timer below interrupts a blocked write.
 int openStreams = 0;
 struct sigaction previousSigpipe {};
+struct sigaction previousSigalrm {};
+sigset_t previousMask;
 
-void holdSigpipe()
+void onAlarm(int) {}
+
+void holdSignals()
 {
     if (openStreams++ == 0) {
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
         sigemptyset(&ignore.sa_mask);
         sigaction(SIGPIPE, &ignore, &previousSigpipe);
+        struct sigaction alarm {};
+        alarm.sa_handler = &onAlarm;
+        sigemptyset(&alarm.sa_mask);
+        alarm.sa_flags = 0;
+        sigaction(SIGALRM, &alarm, &previousSigalrm);
+        sigset_t alrm;
+        sigemptyset(&alrm);
+        sigaddset(&alrm, SIGALRM);
+        pthread_sigmask(SIG_UNBLOCK, &alrm, &previousMask);
     }
 }
 
-void releaseSigpipe()
+void releaseSignals()
 {
-    if (openStreams > 0 && --openStreams == 0)
+    if (openStreams > 0 && --openStreams == 0) {
         sigaction(SIGPIPE, &previousSigpipe, nullptr);
+        sigaction(SIGALRM, &previousSigalrm, nullptr);
+        pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+    }
+}
+
+// A timer that sends SIGALRM to the thread that writes, so that no other thread's system
+// call is cut short. After its first expiry it fires again every few milliseconds: a signal
+// that comes just before write() starts would otherwise be missed and the write never end.
+class WriteTimer {
+public:
+    WriteTimer()
+    {
+        sigevent ev{};
+        ev.sigev_notify = SIGEV_THREAD_ID;
+        ev.sigev_signo = SIGALRM;
+        ev._sigev_un._tid = ::gettid();
+        ok_ = ::timer_create(CLOCK_MONOTONIC, &ev, &id_) == 0;
+    }
+    ~WriteTimer()
+    {
+        if (ok_)
+            ::timer_delete(id_);
+    }
+    WriteTimer(const WriteTimer&) = delete;
+    WriteTimer& operator=(const WriteTimer&) = delete;
+
+    bool ok() const { return ok_; }
+    void arm(long long ms)
+    {
+        itimerspec t{};
+        t.it_value.tv_sec = static_cast<time_t>(ms / 1000);
+        t.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+        t.it_interval.tv_nsec = 5 * 1000000L;
+        ::timer_settime(id_, 0, &t, nullptr);
+    }
+    void disarm()
+    {
+        itimerspec t{};
+        ::timer_settime(id_, 0, &t, nullptr);
+    }
+
+private:
+    timer_t id_{};
+    bool ok_ = false;
+};
+
+// Writes what the descriptor takes, waiting at most timeoutMs for it to take anything.
+// Returns the bytes written, or -1 with `err` set: ETIMEDOUT when nothing went for that long.
+ssize_t boundedWrite(int fd, const unsigned char* data, std::size_t n, int timeoutMs, int& err)
+{
+    WriteTimer timer;
+    const long long deadline = monotonicMs() + timeoutMs;
+    for (;;) {
+        const long long left = deadline - monotonicMs();
+        if (left <= 0) {
+            err = ETIMEDOUT;
+            return -1;
+        }
+        if (timer.ok())
+            timer.arm(left);
+        ssize_t written = ::write(fd, data, n);
+        err = errno;
+        if (timer.ok())
+            timer.disarm();
+        if (written > 0)
+            return written;
+        if (written == 0) {
+            err = EIO;
+            return -1;
+        }
+        if (err != EINTR && err != EAGAIN)
+            return -1;
+        if (err == EAGAIN) {
+            // A descriptor left non-blocking: wait a little instead of spinning.
+            timespec pause{0, 5 * 1000000L};
+            ::nanosleep(&pause, nullptr);
+        }
+    }
+}
+
+// Commands that were left running when their copy was cancelled. A SIGCHLD handler reaps
+// these (and no other child) as they end, so that none stays behind as a zombie.
+constexpr int maxAbandoned = 64;
+std::atomic<pid_t> abandoned[maxAbandoned];
+
+void reapAbandoned()
+{
+    const int savedErrno = errno;
+    for (std::atomic<pid_t>& slot : abandoned) {
+        pid_t pid = slot.load();
+        if (pid <= 0)
+            continue;
+        int status = 0;
+        pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid || (r < 0 && errno == ECHILD))
+            slot.compare_exchange_strong(pid, 0);
+    }
+    errno = savedErrno;
+}
+
+void onChildEnded(int) { reapAbandoned(); }
+
+void watchAbandoned()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    struct sigaction sa {};
+    sa.sa_handler = &onChildEnded;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART | SA_NOCLDSTOP;
+    sigaction(SIGCHLD, &sa, nullptr);
+    std::atexit(&reapPrinterCommands);
 }
 
 bool equalsIgnoringCase(const char* a, const char* b)
@@ -109,6 +201,8 @@ bool namesDosDevice(const std::string& path)
     return equalsIgnoringCase(base, "LPT1") || equalsIgnoringCase(base, "LPT1:");
 }
 
+bool fromSetting(const Settings& s) { return !s.printer.empty() && !namesDosDevice(s.printer); }
+
 std::vector<std::string> splitAtBlanks(const std::string& s)
 {
     std::vector<std::string> words;
@@ -125,14 +219,18 @@ std::vector<std::string> splitAtBlanks(const std::string& s)
     return words;
 }
 
-// Starts the command without a shell, its standard input reading from the returned fd, its
-// output and errors going to /dev/null so that nothing reaches the screen. Returns -1 when
-// the command cannot be started.
-int spawnCommand(const std::string& commandLine, pid_t& child)
+// Starts the command without a shell, its standard input reading from `fd`, its output and
+// errors going to /dev/null so that nothing reaches the screen. Returns 0, or the reason it
+// could not be started as an error number.
+int spawnCommand(const std::string& commandLine, const std::string& searchPath, int& fd, pid_t& child)
 {
     std::vector<std::string> words = splitAtBlanks(commandLine);
     if (words.empty())
-        return -1;
+        return ENOENT;
+    // Looked up in the settings' search path; a name with a slash is a path as it stands.
+    std::string program = words[0].find('/') != std::string::npos ? words[0] : findExecutable(words[0], searchPath);
+    if (program.empty())
+        return ENOENT;
     std::vector<char*> argv;
     for (std::string& w : words)
         argv.push_back(w.data());
@@ -140,14 +238,15 @@ int spawnCommand(const std::string& commandLine, pid_t& child)
 
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
-        return -1;
+        return errno;
     // dup2 onto the same number would leave close-on-exec set; keep the read end above 2.
     if (fds[0] <= STDERR_FILENO) {
         int moved = ::fcntl(fds[0], F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        int err = errno;
         ::close(fds[0]);
         if (moved < 0) {
             ::close(fds[1]);
-            return -1;
+            return err;
         }
         fds[0] = moved;
     }
@@ -169,72 +268,113 @@ int spawnCommand(const std::string& commandLine, pid_t& child)
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-    int rc = posix_spawnp(&child, argv[0], &actions, &attr, argv.data(), environ);
+    int rc = posix_spawn(&child, program.c_str(), &actions, &attr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     ::close(fds[0]);
     if (rc != 0) {
         ::close(fds[1]);
         child = -1;
-        return -1;
+        return rc;
     }
-    return fds[1];
+    fd = fds[1];
+    return 0;
 }
 
-int openPath(const std::string& path)
+// Opens the path for writing; returns 0 or the error number.
+int openPath(const std::string& path, int& fd)
 {
     // O_NONBLOCK for the open only: a FIFO without a reader then fails with ENXIO instead of
     // hanging the program. A file standing in for the printer keeps every copy, one after
-    // the other, as paper would: it is appended to, never emptied.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
+    // the other, as paper would: it is appended to, never emptied. O_NOCTTY: a terminal
+    // named as the printer must not become the program's controlling terminal.
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
     if (fd < 0)
-        return -1;
+        return errno;
     int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        int err = errno;
         ::close(fd);
-        return -1;
+        fd = -1;
+        return err;
     }
-    return fd;
+    return 0;
+}
+
+bool isFile(const std::string& path, const FileIdentity& id)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && FileIdentity{st.st_dev, st.st_ino} == id;
 }
 
 }  // namespace
 
 void setCriticalErrorHandler(CriticalErrorHandler handler) { criticalErrorHandler = handler; }
 
-std::string PrinterStream::resolveTarget()
+void reapPrinterCommands() { reapAbandoned(); }
+
+std::string PrinterStream::resolveTarget(const Settings& s)
 {
-    const char* setting = std::getenv("QUILLORY_PRINTER");
-    if (setting && *setting && !namesDosDevice(setting))
-        return setting;
+    if (fromSetting(s))
+        return s.printer;
     struct stat st {};
-    if (::stat("/dev/lp0", &st) == 0)
-        return "/dev/lp0";
-    if (executableOnPath("lp"))
+    if (!s.printerDevice.empty() && ::stat(s.printerDevice.c_str(), &st) == 0)
+        return s.printerDevice;
+    if (!findExecutable("lp", s.searchPath).empty())
         return "|lp";
     return "";
 }
 
-PrinterStream::~PrinterStream() { close(); }
-
-bool PrinterStream::open()
+PrinterStream::~PrinterStream()
 {
     close();
+    abandonCommand();
+}
+
+std::string PrinterStream::open(const Settings& s, const FileIdentity* source)
+{
+    close();
+    abandonCommand();
+    reapPrinterCommands();
     fail_ = false;
+    brokenPipe_ = false;
+    ended_ = false;
+    status_ = 0;
+    command_.clear();
     len_ = 0;
-    std::string target = resolveTarget();
+    timeoutMs_ = s.printerTimeoutMs > 0 ? s.printerTimeoutMs : Settings{}.printerTimeoutMs;
+
+    std::string target = resolveTarget(s);
     if (target.empty())
-        return false;
+        return "No printer: set QUILLORY_PRINTER";
     // While the stream is open a broken pipe must come back as EPIPE, also during the spawn.
-    holdSigpipe();
-    if (target[0] == '|')
-        fd_ = spawnCommand(target.substr(1), child_);
-    else
-        fd_ = openPath(target);
-    if (fd_ < 0) {
-        releaseSigpipe();
-        return false;
+    holdSignals();
+    std::string problem;
+    auto start = [&](const std::string& commandLine) {
+        const std::size_t first = commandLine.find_first_not_of(" \t");
+        command_ = first == std::string::npos ? "" : commandLine.substr(first);
+        if (command_.empty())
+            problem = "No printer command after |: set QUILLORY_PRINTER";
+        else if (int err = spawnCommand(command_, s.searchPath, fd_, child_))
+            problem = "Cannot start printer command " + command_ + ": " + std::strerror(err);
+    };
+    if (target[0] == '|') {
+        start(target.substr(1));
+    } else if (source && isFile(target, *source)) {
+        problem = "Cannot print a file onto itself: " + target;
+    } else if (int err = openPath(target, fd_)) {
+        // A printer device the user may not write to (not in its group): the spooler, when
+        // there is one, reaches the same printer.
+        if (err == EACCES && !fromSetting(s) && !findExecutable("lp", s.searchPath).empty())
+            start("lp");
+        else
+            problem = "Cannot open printer " + target + ": " + std::strerror(err);
     }
-    return true;
+    if (!problem.empty()) {
+        fd_ = -1;
+        releaseSignals();
+    }
+    return problem;
 }
 
 void PrinterStream::put(unsigned char byte)
@@ -281,27 +421,26 @@ void PrinterStream::write(const unsigned char* data, std::size_t n)
 
 void PrinterStream::flushBuffer()
 {
-    static_assert(sizeof buf_ <= PIPE_BUF, "a block must fit a pipe that polls writable");
-    const int timeoutMs = writeTimeoutMs();
     std::size_t sent = 0;
     while (sent < len_) {
-        if (!waitWritable(fd_, timeoutMs)) {
-            if (criticalErrorHandler &&
-                criticalErrorHandler("Printer not responding: write timed out"))
-                continue;
-            fail_ = true;
-            break;
-        }
-        ssize_t n = ::write(fd_, buf_ + sent, len_ - sent);
+        int err = 0;
+        ssize_t n = boundedWrite(fd_, buf_ + sent, len_ - sent, timeoutMs_, err);
         if (n > 0) {
             sent += static_cast<std::size_t>(n);
             continue;
         }
-        int err = n < 0 ? errno : EIO;
-        if (err == EINTR)
-            continue;
+        if (err == EPIPE && child_ > 0) {
+            // The command has stopped reading: a retry could never succeed. What it made of
+            // the part it took is told once it has ended.
+            brokenPipe_ = true;
+            fail_ = true;
+            break;
+        }
         char message[128];
-        std::snprintf(message, sizeof message, "Printer write fault: %s", std::strerror(err));
+        if (err == ETIMEDOUT)
+            std::snprintf(message, sizeof message, "Printer not responding: write timed out");
+        else
+            std::snprintf(message, sizeof message, "Printer write fault: %s", std::strerror(err));
         if (criticalErrorHandler && criticalErrorHandler(message))
             continue;
         // Given up: what was not sent stays in the buffer for the last attempt on close().
@@ -316,19 +455,68 @@ void PrinterStream::close()
 {
     if (fd_ < 0)
         return;
-    // Even a failed stream makes one more attempt with the block that is still waiting.
-    if (len_ > 0)
+    // Even a failed stream makes one more attempt with the block that is still waiting,
+    // unless the command that would take it is gone.
+    if (len_ > 0 && !brokenPipe_)
         flushBuffer();
     ::close(fd_);
     fd_ = -1;
     len_ = 0;
-    if (child_ > 0) {
+    releaseSignals();
+    reapPrinterCommands();
+}
+
+bool PrinterStream::waitCommand(int timeoutMs)
+{
+    if (child_ <= 0 || ended_)
+        return true;
+    const long long deadline = monotonicMs() + timeoutMs;
+    for (;;) {
         int status = 0;
-        while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+        pid_t r = ::waitpid(child_, &status, WNOHANG);
+        if (r == child_ || (r < 0 && errno != EINTR)) {
+            ended_ = true;
+            status_ = r == child_ ? status : 0;
+            child_ = -1;
+            return true;
         }
-        child_ = -1;
+        const long long left = deadline - monotonicMs();
+        if (timeoutMs >= 0 && left <= 0)
+            return false;
+        timespec pause{0, static_cast<long>(std::min(timeoutMs < 0 ? 10LL : left, 10LL)) * 1000000L};
+        ::nanosleep(&pause, nullptr);
     }
-    releaseSigpipe();
+}
+
+void PrinterStream::abandonCommand()
+{
+    if (child_ <= 0)
+        return;
+    watchAbandoned();
+    for (std::atomic<pid_t>& slot : abandoned) {
+        pid_t empty = 0;
+        if (slot.compare_exchange_strong(empty, child_))
+            break;
+    }
+    child_ = -1;
+    reapAbandoned();  // it may have ended already, before the handler was there
+}
+
+std::string PrinterStream::commandFault() const
+{
+    if (!ended_ || command_.empty())
+        return "";
+    char reason[96] = "";
+    if (WIFEXITED(status_) && WEXITSTATUS(status_) != 0)
+        std::snprintf(reason, sizeof reason, "exit status %d", WEXITSTATUS(status_));
+    else if (WIFSIGNALED(status_))
+        std::snprintf(reason, sizeof reason, "killed by signal %d (%s)", WTERMSIG(status_),
+                      strsignal(WTERMSIG(status_)));
+    else if (brokenPipe_)
+        std::snprintf(reason, sizeof reason, "it did not read the whole copy");
+    else
+        return "";
+    return "Printer command " + command_ + " failed: " + reason;
 }
 
 }  // namespace platform

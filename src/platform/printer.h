@@ -1,16 +1,20 @@
 #pragma once
-// The printer device "LPT1". On Linux it resolves to, in this order:
+// The printer device "LPT1". On Linux it resolves, by the settings, to in this order:
 //   the setting QUILLORY_PRINTER: a path (a device, a FIFO, or a file that each copy is
 //     appended to), or "|command args",
 //     run without a shell with the bytes on its standard input and its output kept off the
 //     screen;
-//   /dev/lp0 when that device exists;
-//   the spooler `lp` when it is on the PATH.
+//   the printer device (/dev/lp0) when it exists; when the user may not write to it, the
+//     spooler instead if there is one;
+//   the spooler `lp` when it is on the search path.
 // A file named LPT1 in the current directory is never created.
 
 #include <cstddef>
 #include <string>
 #include <sys/types.h>
+
+#include "platform/file_identity.h"
+#include "platform/settings.h"
 
 namespace platform {
 
@@ -20,7 +24,8 @@ using CriticalErrorHandler = bool (*)(const char* message);
 void setCriticalErrorHandler(CriticalErrorHandler handler);
 
 // A text-mode output stream to the printer: every LF is sent as CR LF. Buffered; the last block
-// goes out on close().
+// goes out on close(). A write that makes no progress for the settings' time limit is a
+// fault, whatever the target.
 class PrinterStream {
 public:
     PrinterStream() = default;
@@ -28,29 +33,53 @@ public:
     PrinterStream(const PrinterStream&) = delete;
     PrinterStream& operator=(const PrinterStream&) = delete;
 
-    // Opens "LPT1" as resolved above. Returns false when nothing can be opened.
-    bool open();
+    // Opens "LPT1" as resolved above. Returns an empty string when it is open, else the
+    // reason for the user ("No printer: set QUILLORY_PRINTER", "Cannot open printer ...").
+    // A target that is the file `source` itself is refused without being touched.
+    [[nodiscard]] std::string open(const Settings& settings, const FileIdentity* source = nullptr);
     bool isOpen() const { return fd_ >= 0; }
     // True once a write has failed and was given up; nothing more is written then.
     bool failed() const { return fail_; }
+    // True when the copy failed because the command stopped reading its input.
+    bool commandStoppedReading() const { return brokenPipe_; }
     void put(unsigned char byte);
     // The same as put() for each byte in turn, a run at a time.
     void write(const unsigned char* data, std::size_t n);
-    // Sends what is buffered, closes the device and, for a command, waits for it to end.
+    // Sends what is buffered and closes the device, or the command's input. A command is not
+    // waited for here: see waitCommand().
     void close();
 
-    // Where "LPT1" goes with the current environment, for messages and tests: a path, a
-    // "|command", or an empty string when nothing is available.
-    static std::string resolveTarget();
+    // After close(): waits up to timeoutMs (negative: without limit) for the command to end.
+    // True once it has ended, or when there is no command.
+    bool waitCommand(int timeoutMs);
+    // Leaves a command that still runs to end by itself; it is reaped later, never waited for.
+    void abandonCommand();
+    // After the command has ended: what the user should be told about it (a status other
+    // than 0, or input it stopped reading), else an empty string.
+    std::string commandFault() const;
+
+    // Where "LPT1" goes with these settings, for messages and tests: a path, a "|command",
+    // or an empty string when nothing is available.
+    static std::string resolveTarget(const Settings& settings);
 
 private:
     void flushBuffer();
+    void reportWriteFault(const char* message);
 
     int fd_ = -1;
     pid_t child_ = -1;
+    std::string command_;
+    int status_ = 0;           // the command's wait status, once it has ended
+    bool ended_ = false;       // the command has ended and was reaped
+    bool brokenPipe_ = false;  // the command stopped reading before the copy was through
     bool fail_ = false;
+    int timeoutMs_ = 10000;
     std::size_t len_ = 0;
     unsigned char buf_[4096];
 };
+
+// Reaps the abandoned printer commands that have ended, without waiting for the others.
+// Called on every open and close; the program calls it once more on its way out.
+void reapPrinterCommands();
 
 }  // namespace platform

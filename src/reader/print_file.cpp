@@ -1,30 +1,70 @@
+#include <optional>
+#include <string>
+
+#include "framework/system_error.h"
 #include "platform/dos_text_file.h"
 #include "platform/printer.h"
+#include "platform/settings.h"
 #include "reader/bulletin_state.h"
 
 char currentBulletinFile[currentBulletinFileSize] = {};
 std::int16_t lastWindowNumber = 0;
 
+namespace {
+// How long a read of the bulletin may wait for data before the keyboard is looked at: a FIFO
+// or a device may give nothing for a while.
+constexpr int readWaitMs = 100;
+// How often the keyboard is looked at while a printer command finishes its job.
+constexpr int commandWaitMs = 50;
+}  // namespace
+
 int printFile()
 {
-    // The copy is made from the file as it is on disk now, not from the lines on screen.
-    // Text mode on both sides: CR dropped and Ctrl-Z ending the input, LF sent as CR LF.
+    // The copy is made from the file as it is on disk now, not from the lines on screen, and
+    // up to the size it has now: a file that grows meanwhile (printed onto itself through a
+    // command, say) still ends. Text mode on both sides: CR dropped and Ctrl-Z ending the
+    // input, LF sent as CR LF.
     platform::DosTextFile in;
     in.open(currentBulletinFile);
+    in.stopAtPresentSize();
+    const std::optional<platform::FileIdentity> source = in.identity();
     platform::PrinterStream printer;
-    if (!printer.open())
+    const std::string problem = printer.open(platform::settings(), source ? &*source : nullptr);
+    if (!problem.empty()) {
+        systemMessageLine(problem.c_str());
         return 0;
+    }
+    // A copy that takes long (a slow printer, a source that never ends) can be cancelled.
+    TBusyLine busy("Printing...");
+    bool cancelled = false;
     if (in.isOpen()) {
         // A block at a time: the same bytes as one by one, at the speed of the device.
         unsigned char block[16384];
-        while (!printer.failed()) {
-            const std::size_t n = in.read(block, sizeof block);
-            if (n == 0)
+        while (!printer.failed() && !(cancelled = busy.cancelled())) {
+            const std::size_t n = in.read(block, sizeof block, readWaitMs);
+            if (n == 0 && (in.atEnd() || in.failed()))
                 break;
             printer.write(block, n);
         }
     }
     printer.close();
     in.close();
+    // A copy given up on the fault line or cancelled does not wait for the command: it is left
+    // to end by itself, and the program takes keys again at once. Otherwise its end is waited
+    // for, so that a spooler that refuses the job is reported; that wait can be cancelled too.
+    if (cancelled || (printer.failed() && !printer.commandStoppedReading())) {
+        printer.abandonCommand();
+    } else {
+        while (!printer.waitCommand(commandWaitMs)) {
+            if (busy.cancelled()) {
+                printer.abandonCommand();
+                break;
+            }
+        }
+    }
+    busy.end();
+    const std::string fault = printer.commandFault();
+    if (!fault.empty())
+        systemMessageLine(fault.c_str());
     return 0;
 }

@@ -2,7 +2,10 @@
 // exactly the bytes that get() and put() give one by one, wherever the blocks fall.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,18 +25,13 @@ protected:
         char pattern[] = "/tmp/quillory-blk-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
-        const char* old = std::getenv("QUILLORY_PRINTER");
-        hadPrinter_ = old != nullptr;
-        if (old)
-            oldPrinter_ = old;
     }
-    void TearDown() override
+    void TearDown() override { fs::remove_all(dir_); }
+    static platform::Settings printingTo(const std::string& target)
     {
-        if (hadPrinter_)
-            setenv("QUILLORY_PRINTER", oldPrinter_.c_str(), 1);
-        else
-            unsetenv("QUILLORY_PRINTER");
-        fs::remove_all(dir_);
+        platform::Settings s;
+        s.printer = target;
+        return s;
     }
     std::string write(const std::string& name, const std::string& bytes) const
     {
@@ -47,8 +45,6 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     std::string dir_;
-    bool hadPrinter_ = false;
-    std::string oldPrinter_;
 };
 
 // The file reader's own buffer holds 16384 bytes; the printer's block 4096.
@@ -103,17 +99,15 @@ TEST_F(BlockCopyTest, WriteSendsWhatPutSends)
     for (const Input& in : inputs) {
         const std::string byByte = dir_ + "/put.out", inBlocks = dir_ + "/write.out";
         fs::remove(byByte);
-        setenv("QUILLORY_PRINTER", byByte.c_str(), 1);
         platform::PrinterStream one;
-        ASSERT_TRUE(one.open());
+        ASSERT_EQ(one.open(printingTo(byByte)), "");
         for (unsigned char c : in.bytes)
             one.put(c);
         one.close();
         for (std::size_t block : {1u, 5u, 4096u, 20000u}) {
             fs::remove(inBlocks);
-            setenv("QUILLORY_PRINTER", inBlocks.c_str(), 1);
             platform::PrinterStream printer;
-            ASSERT_TRUE(printer.open());
+            ASSERT_EQ(printer.open(printingTo(inBlocks)), "");
             const auto* data = reinterpret_cast<const unsigned char*>(in.bytes.data());
             for (std::size_t at = 0; at < in.bytes.size(); at += block)
                 printer.write(data + at, std::min(block, in.bytes.size() - at));
@@ -127,14 +121,56 @@ TEST_F(BlockCopyTest, WriteSendsWhatPutSends)
 // nothing more.
 TEST_F(BlockCopyTest, WriteStopsAtAFault)
 {
-    setenv("QUILLORY_PRINTER", "/dev/full", 1);
     platform::setCriticalErrorHandler(nullptr);
     platform::PrinterStream printer;
-    ASSERT_TRUE(printer.open());
+    ASSERT_EQ(printer.open(printingTo("/dev/full")), "");
     const std::string text(10000, 'a');
     printer.write(reinterpret_cast<const unsigned char*>(text.data()), text.size());
     EXPECT_TRUE(printer.failed());
     printer.close();
+}
+
+// A file that grows while it is read (printed onto itself through a command, say) is read up
+// to the size it had when the bound was set, and then ends.
+TEST_F(BlockCopyTest, StopAtPresentSizeEndsAGrowingFile)
+{
+    const std::string path = write("grows.txt", "one\r\ntwo\r\n");
+    platform::DosTextFile file;
+    ASSERT_EQ(file.open(path.c_str()), 0);
+    file.stopAtPresentSize();
+    std::ofstream(path, std::ios::app) << std::string(100000, 'g');
+    std::string got;
+    unsigned char buf[4096];
+    while (std::size_t n = file.read(buf, sizeof buf))
+        got.append(reinterpret_cast<char*>(buf), n);
+    EXPECT_EQ(got, "one\ntwo\n");
+    EXPECT_TRUE(file.atEnd());
+}
+
+// A FIFO gives data when its writer writes; a read with a wait comes back empty-handed but
+// not at the end while the writer is silent, so that the caller can look at other things.
+TEST_F(BlockCopyTest, ReadWithAWaitComesBackFromASilentFifo)
+{
+    const std::string fifo = dir_ + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    platform::DosTextFile file;
+    ASSERT_EQ(file.open(fifo.c_str()), 0);
+    file.stopAtPresentSize();  // nothing to bound: not a regular file
+    unsigned char buf[64];
+    EXPECT_EQ(file.read(buf, sizeof buf, 10), 0u);
+    EXPECT_TRUE(file.atEnd()) << "no writer has opened it: it reads as empty";
+
+    ASSERT_EQ(file.open(fifo.c_str()), 0);
+    int writer = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    EXPECT_EQ(file.read(buf, sizeof buf, 10), 0u);
+    EXPECT_FALSE(file.atEnd()) << "the writer is there but silent";
+    ASSERT_EQ(::write(writer, "ab\r\n", 4), 4);
+    EXPECT_EQ(file.read(buf, sizeof buf, 1000), 3u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 3), "ab\n");
+    ::close(writer);
+    EXPECT_EQ(file.read(buf, sizeof buf, 1000), 0u);
+    EXPECT_TRUE(file.atEnd());
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include "support/visible_bytes.h"
 
+#include <chrono>
 #include <csignal>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +16,8 @@
 #include <sstream>
 #include <string>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -37,27 +41,6 @@ bool recordingHandler(const char* message)
     return answer;
 }
 
-// Keeps the variables the printer looks at, and the current directory, as they were.
-class SavedVariable {
-public:
-    explicit SavedVariable(const char* name) : name_(name)
-    {
-        if (const char* v = std::getenv(name))
-            value_ = v;
-    }
-    ~SavedVariable()
-    {
-        if (value_)
-            setenv(name_, value_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> value_;
-};
-
 class PrinterTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -76,7 +59,7 @@ protected:
         fs::remove_all(dir_);
     }
 
-    static void target(const std::string& value) { setenv("QUILLORY_PRINTER", value.c_str(), 1); }
+    void target(const std::string& value) { settings_.printer = value; }
 
     static std::string readAll(const std::string& path)
     {
@@ -84,20 +67,30 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    // Prints the bytes through a fresh stream and returns whether it opened.
-    static bool print(const std::string& bytes)
+    // Prints the bytes through a fresh stream, waiting for a command to end, and returns
+    // whether it opened.
+    bool print(const std::string& bytes) const
     {
         platform::PrinterStream printer;
-        if (!printer.open())
+        if (!printer.open(settings_).empty())
             return false;
         for (unsigned char c : bytes)
             printer.put(c);
         printer.close();
+        printer.waitCommand(-1);
         return true;
     }
 
-    SavedVariable printerSetting_{"QUILLORY_PRINTER"};
-    SavedVariable path_{"PATH"};
+    // A shell script in the scratch folder, for commands that misbehave on purpose.
+    std::string script(const std::string& name, const std::string& body) const
+    {
+        std::string path = dir_ + "/" + name;
+        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+        chmod(path.c_str(), 0755);
+        return path;
+    }
+
+    platform::Settings settings_;
     std::string dir_;
 };
 
@@ -164,7 +157,7 @@ TEST_P(PrinterBytes, ReachACommandWithoutAShell)
     // Several blanks between the words; a shell would also expand the quotes and the $.
     target("|dd   of=" + out + "   status=none");
     ASSERT_TRUE(print(GetParam().sent));
-    // close() waits for dd, so the file is complete here.
+    // print() waits for dd, so the file is complete here.
     EXPECT_EQ(visible(readAll(out)), visible(GetParam().received));
 }
 
@@ -178,32 +171,46 @@ TEST_F(PrinterTest, CommandArgumentsAreNotSeenByAShell)
     EXPECT_EQ(readAll(out), "x");
 }
 
-TEST_F(PrinterTest, TargetsThatCannotBeOpened)
+// Every way the open can fail is told to the user with the reason; nothing is opened then.
+TEST_F(PrinterTest, TargetsThatCannotBeOpenedSayWhy)
 {
-    for (const std::string& t : {dir_ + "/no/such/dir/out.prn", std::string("|/no/such/program"),
-                                 std::string("|"), std::string("|   ")}) {
-        target(t);
-        platform::PrinterStream printer;
-        EXPECT_FALSE(printer.open()) << t;
-        EXPECT_FALSE(printer.isOpen()) << t;
-    }
-}
-
-// A blocking open of a FIFO nobody reads would hang the program.
-TEST_F(PrinterTest, FifoWithoutReaderFailsTheOpen)
-{
-    std::string fifo = dir_ + "/fifo";
+    const std::string fifo = dir_ + "/fifo";  // a FIFO nobody reads: a blocking open would hang
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    target(fifo);
-    platform::PrinterStream printer;
-    EXPECT_FALSE(printer.open());
+    fs::create_directories(dir_ + "/folder");
+    const std::string empty = dir_ + "/empty";
+    fs::create_directories(empty);
+    struct Case {
+        std::string setting;
+        std::string message;
+    } cases[] = {
+        {dir_ + "/no/such/dir/out.prn",
+         "Cannot open printer " + dir_ + "/no/such/dir/out.prn: No such file or directory"},
+        {fifo, "Cannot open printer " + fifo + ": No such device or address"},
+        {dir_ + "/folder", "Cannot open printer " + dir_ + "/folder: Is a directory"},
+        {"|/no/such/program", "Cannot start printer command /no/such/program: No such file or directory"},
+        {"|no-such-program -x", "Cannot start printer command no-such-program -x: No such file or directory"},
+        {"|", "No printer command after |: set QUILLORY_PRINTER"},
+        {"|   ", "No printer command after |: set QUILLORY_PRINTER"},
+        // No setting, no device and no spooler.
+        {"", "No printer: set QUILLORY_PRINTER"},
+        {"LPT1", "No printer: set QUILLORY_PRINTER"},
+    };
+    settings_.printerDevice = dir_ + "/lp0";
+    settings_.searchPath = empty;
+    for (const Case& c : cases) {
+        target(c.setting);
+        platform::PrinterStream printer;
+        EXPECT_EQ(printer.open(settings_), c.message) << c.setting;
+        EXPECT_FALSE(printer.isOpen()) << c.setting;
+    }
+    EXPECT_FALSE(fs::exists(dir_ + "/LPT1")) << "no LPT1 file is ever made";
 }
 
 TEST_F(PrinterTest, WriteFaultGivenUpFailsTheStreamAndDropsLaterBytes)
 {
     target("/dev/full");
     platform::PrinterStream printer;
-    ASSERT_TRUE(printer.open());
+    ASSERT_TRUE(printer.open(settings_).empty());
     for (int i = 0; i < 4096; ++i)
         printer.put('a');
     EXPECT_EQ(handlerCalls, 0) << "a block is written only when it is full";
@@ -223,7 +230,7 @@ TEST_F(PrinterTest, RetryAsksAgainUntilGivenUp)
     target("/dev/full");
     handlerAnswers = {true, true, false};
     platform::PrinterStream printer;
-    ASSERT_TRUE(printer.open());
+    ASSERT_TRUE(printer.open(settings_).empty());
     printer.put('\n');
     EXPECT_EQ(handlerCalls, 0);
     printer.close();
@@ -236,45 +243,28 @@ TEST_F(PrinterTest, WithoutHandlerAFaultIsGivenUpAtOnce)
     platform::setCriticalErrorHandler(nullptr);
     target("/dev/full");
     platform::PrinterStream printer;
-    ASSERT_TRUE(printer.open());
+    ASSERT_TRUE(printer.open(settings_).empty());
     for (int i = 0; i < 5000; ++i)
         printer.put('a');
     EXPECT_TRUE(printer.failed());
     printer.close();
 }
 
-// A command that ends without reading: the writes meet a broken pipe, which must come back
-// as a fault (not kill the program), and SIGPIPE is as before once the stream is closed.
-TEST_F(PrinterTest, CommandThatDiesIsAWriteFault)
-{
-    struct sigaction before {};
-    sigaction(SIGPIPE, nullptr, &before);
-    target("|true");
-    platform::PrinterStream printer;
-    ASSERT_TRUE(printer.open());
-    for (int i = 0; i < 1 << 20 && !printer.failed(); ++i)
-        printer.put('z');
-    EXPECT_TRUE(printer.failed());
-    EXPECT_EQ(lastMessage, "Printer write fault: Broken pipe");
-    printer.close();
-    struct sigaction after {};
-    sigaction(SIGPIPE, nullptr, &after);
-    EXPECT_EQ(after.sa_handler, before.sa_handler);
-}
-
 TEST_F(PrinterTest, ResolveTargetTakesTheSettingAsItStands)
 {
     for (const char* value : {"/dev/usb/lp0", "|lp -d office", "out.prn"}) {
         target(value);
-        EXPECT_EQ(platform::PrinterStream::resolveTarget(), value);
+        EXPECT_EQ(platform::PrinterStream::resolveTarget(settings_), value);
     }
 }
 
-// Without a setting: /dev/lp0, else lp on the PATH, else nothing. A setting of "LPT1" names
-// the printer itself and falls back to the same choice; it is never a file name.
-TEST_F(PrinterTest, ResolveTargetWithoutASetting)
+// The choice order: the setting, else the printer device when it exists, else `lp` on the
+// search path, else nothing. A setting of "LPT1" names the printer itself and falls back to
+// the same choice; it is never a file name.
+TEST_F(PrinterTest, ChoiceOrderSettingThenDeviceThenSpooler)
 {
-    bool haveLp0 = fs::exists("/dev/lp0");
+    const std::string device = dir_ + "/lp0", missing = dir_ + "/no-lp0";
+    std::ofstream(device) << "";
     std::string withLp = dir_ + "/bin", withoutLp = dir_ + "/empty";
     fs::create_directories(withLp);
     fs::create_directories(withoutLp);
@@ -284,41 +274,229 @@ TEST_F(PrinterTest, ResolveTargetWithoutASetting)
     chmod((withoutLp + "/lp").c_str(), 0644);
 
     struct Case {
-        const char* setting;  // nullptr: unset
-        std::string path;
+        const char* setting;
+        const std::string& device;
+        std::string searchPath;
         std::string expected;
     } cases[] = {
-        {nullptr, withoutLp + ":" + withLp, haveLp0 ? "/dev/lp0" : "|lp"},
-        {"", withLp, haveLp0 ? "/dev/lp0" : "|lp"},
-        {"LPT1", withLp, haveLp0 ? "/dev/lp0" : "|lp"},
-        {"lpt1:", "::" + withoutLp, haveLp0 ? "/dev/lp0" : ""},
-        {nullptr, withoutLp, haveLp0 ? "/dev/lp0" : ""},
+        {"out.prn", device, withLp, "out.prn"},
+        {"|cat", missing, withLp, "|cat"},
+        {"", device, withLp, device},
+        {"LPT1", device, withLp, device},
+        {"", missing, withoutLp + ":" + withLp, "|lp"},
+        {"lpt1:", missing, withLp, "|lp"},
+        {"", missing, "::" + withoutLp, ""},
+        {"", missing, "", ""},
     };
     for (const Case& c : cases) {
-        if (c.setting)
-            target(c.setting);
-        else
-            unsetenv("QUILLORY_PRINTER");
-        setenv("PATH", c.path.c_str(), 1);
-        std::string got = platform::PrinterStream::resolveTarget();
-        EXPECT_EQ(got, c.expected) << "setting " << (c.setting ? c.setting : "(unset)")
-                                   << ", PATH " << c.path;
-        EXPECT_NE(got, "LPT1");
+        settings_.printer = c.setting;
+        settings_.printerDevice = c.device;
+        settings_.searchPath = c.searchPath;
+        std::string got = platform::PrinterStream::resolveTarget(settings_);
+        EXPECT_EQ(got, c.expected) << "setting \"" << c.setting << "\", device " << c.device
+                                   << ", search path " << c.searchPath;
     }
 }
 
-TEST_F(PrinterTest, NoPrinterAvailableOpensNothingAndMakesNoLpt1File)
+// The settings' search path is where a command is found, not the program's PATH.
+TEST_F(PrinterTest, CommandsAreFoundOnTheSettingsSearchPath)
 {
-    if (fs::exists("/dev/lp0"))
-        GTEST_SKIP() << "this machine has /dev/lp0";
-    std::string previous = fs::current_path();
-    fs::current_path(dir_);
-    target("LPT1");
-    setenv("PATH", (dir_ + "/nothing-here").c_str(), 1);
+    fs::create_directories(dir_ + "/bin");
+    const std::string out = dir_ + "/out.prn";
+    script("bin/myprint", "cat > " + out);
+    settings_.searchPath = dir_ + "/bin";
+    target("|myprint");
+    ASSERT_TRUE(print("a\n"));
+    EXPECT_EQ(readAll(out), "a\r\n");
+    settings_.searchPath = "/usr/bin:/bin";
     platform::PrinterStream printer;
-    EXPECT_FALSE(printer.open());
-    EXPECT_FALSE(fs::exists(dir_ + "/LPT1"));
-    fs::current_path(previous);
+    EXPECT_EQ(printer.open(settings_), "Cannot start printer command myprint: No such file or directory");
+}
+
+// What a command made of its job is told once it has ended: a status other than 0, a signal,
+// or input it stopped reading. A broken pipe is not offered for retry: the command is gone.
+TEST_F(PrinterTest, CommandThatFailsIsReportedWithItsStatus)
+{
+    struct sigaction before {};
+    sigaction(SIGPIPE, nullptr, &before);
+    struct Case {
+        std::string command;
+        std::size_t bytes;
+        std::string fault;
+    } cases[] = {
+        {"|" + script("ok", "cat >/dev/null"), 100000, ""},
+        {"|false", 0, "Printer command false failed: exit status 1"},
+        {"|" + script("refuses", "cat >/dev/null; exit 3"), 10, "Printer command " + dir_ + "/refuses failed: exit status 3"},
+        {"|" + script("killed", "kill -TERM $$"), 0,
+         "Printer command " + dir_ + "/killed failed: killed by signal 15 (Terminated)"},
+        {"|true", 1 << 20, "Printer command true failed: it did not read the whole copy"},
+        {"|false", 1 << 20, "Printer command false failed: exit status 1"},
+    };
+    for (const Case& c : cases) {
+        handlerCalls = 0;
+        target(c.command);
+        platform::PrinterStream printer;
+        ASSERT_EQ(printer.open(settings_), "") << c.command;
+        for (std::size_t i = 0; i < c.bytes && !printer.failed(); ++i)
+            printer.put('z');
+        printer.close();
+        EXPECT_TRUE(printer.waitCommand(-1));
+        EXPECT_EQ(printer.commandFault(), c.fault) << c.command;
+        EXPECT_EQ(printer.commandStoppedReading(), c.bytes == 1u << 20) << c.command;
+        EXPECT_EQ(handlerCalls, 0) << c.command;
+    }
+    struct sigaction after {};
+    sigaction(SIGPIPE, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler) << "SIGPIPE is as before once the stream is closed";
+}
+
+// The children of this process, as /proc lists them (a zombie is listed until reaped).
+std::vector<pid_t> children()
+{
+    std::vector<pid_t> out;
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream in(task.path() / "children");
+        pid_t pid;
+        while (in >> pid)
+            out.push_back(pid);
+    }
+    return out;
+}
+
+// A command that does not end is not waited for: close() and abandonCommand() return at
+// once, and once it ends by itself it is reaped, not left as a zombie.
+TEST_F(PrinterTest, AbandonedCommandIsReapedWhenItEnds)
+{
+    const std::string gate = dir_ + "/gate";
+    ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+    // It ends when the test opens the gate for writing and closes it again.
+    target("|" + script("waits", "read line < " + gate));
+    const std::vector<pid_t> before = children();
+    {
+        platform::PrinterStream printer;
+        ASSERT_EQ(printer.open(settings_), "");
+        printer.put('x');
+        printer.close();
+        EXPECT_FALSE(printer.waitCommand(0)) << "the command is still running";
+        printer.abandonCommand();
+        EXPECT_TRUE(printer.waitCommand(0)) << "nothing left to wait for";
+        EXPECT_EQ(printer.commandFault(), "") << "a cancelled job reports nothing";
+    }
+    ASSERT_EQ(children().size(), before.size() + 1);
+    int fd = ::open(gate.c_str(), O_WRONLY | O_CLOEXEC);  // the script holds the read end
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    // The script ends now; what stays a child of this process after that is a zombie.
+    bool reaped = false;
+    for (int i = 0; i < 500 && !reaped; ++i) {
+        reaped = children().size() == before.size();
+        if (!reaped)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(reaped) << "the ended command stays a zombie";
+}
+
+// Runs the function in a child process as the user "nobody" (when this one is root, as in
+// containers, where no file's mode would stop it) and returns what it returned.
+std::string asUnprivileged(const std::function<std::string()>& fn)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return "pipe failed";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        std::string result = fn();
+        ssize_t ignored = ::write(fds[1], result.data(), result.size());
+        (void)ignored;
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string result;
+    char buf[512];
+    ssize_t n;
+    while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
+        result.append(buf, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : "the child failed";
+}
+
+// A printer device the user may not write to (not in the group `lp`): the spooler takes the
+// job when there is one; else the fault is told. A setting that names such a file is not
+// second-guessed.
+TEST_F(PrinterTest, DeviceWithoutPermissionFallsBackToTheSpooler)
+{
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    const std::string device = dir_ + "/lp0";
+    std::ofstream(device) << "";
+    chmod(device.c_str(), 0600);
+    fs::create_directories(dir_ + "/spool");
+    fs::create_directories(dir_ + "/bin");
+    fs::permissions(dir_ + "/spool", fs::perms::all);
+    const std::string spooled = dir_ + "/spool/job";
+    script("bin/lp", "cat > " + spooled);
+    settings_.printerDevice = device;
+
+    struct Case {
+        std::string setting;
+        std::string searchPath;
+        std::string result;  // the open's message, then what the spooler got
+    } cases[] = {
+        {"", dir_ + "/bin", "|job\r\n"},
+        {"", dir_ + "/spool", "Cannot open printer " + device + ": Permission denied|"},
+        {device, dir_ + "/bin", "Cannot open printer " + device + ": Permission denied|"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(spooled);
+        settings_.printer = c.setting;
+        settings_.searchPath = c.searchPath;
+        const platform::Settings s = settings_;
+        std::string got = asUnprivileged([&s] {
+            platform::PrinterStream printer;
+            std::string message = printer.open(s);
+            printer.put('j');
+            printer.put('o');
+            printer.put('b');
+            printer.put('\n');
+            printer.close();
+            printer.waitCommand(-1);
+            return message + "|";
+        });
+        EXPECT_EQ(got + readAll(spooled), c.result) << "setting \"" << c.setting << "\", search path " << c.searchPath;
+        EXPECT_EQ(readAll(device), "") << "the device was written";
+    }
+}
+
+// A target that is the very file being printed, by its own name or a link, would grow for
+// ever: it is refused and left untouched.
+TEST_F(PrinterTest, TheSourceItselfIsRefusedAndLeftAlone)
+{
+    const std::string source = dir_ + "/B.TXT", other = dir_ + "/other.prn";
+    std::ofstream(source) << "bulletin\n";
+    ASSERT_EQ(::link(source.c_str(), (dir_ + "/hard").c_str()), 0);
+    ASSERT_EQ(::symlink(source.c_str(), (dir_ + "/soft").c_str()), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(source.c_str(), &st), 0);
+    const platform::FileIdentity id{st.st_dev, st.st_ino};
+    for (const std::string& t : {source, dir_ + "/hard", dir_ + "/soft", dir_ + "/./B.TXT"}) {
+        target(t);
+        platform::PrinterStream printer;
+        EXPECT_EQ(printer.open(settings_, &id), "Cannot print a file onto itself: " + t);
+        EXPECT_FALSE(printer.isOpen());
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(source.c_str(), &after), 0);
+    EXPECT_EQ(readAll(source), "bulletin\n");
+    EXPECT_EQ(after.st_mtim.tv_nsec, st.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_mtim.tv_sec, st.st_mtim.tv_sec);
+    target(other);
+    platform::PrinterStream printer;
+    EXPECT_EQ(printer.open(settings_, &id), "") << "another file is a printer as before";
 }
 
 }  // namespace
@@ -337,7 +515,7 @@ protected:
         // Open before the printer does, so that its open finds a reader; never read here.
         reader_ = ::open(fifo_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         ASSERT_GE(reader_, 0);
-        setenv("QUILLORY_PRINTER_TIMEOUT_MS", "50", 1);
+        settings_.printerTimeoutMs = 50;
         target(fifo_);
     }
     void TearDown() override
@@ -358,7 +536,6 @@ protected:
         return got;
     }
 
-    SavedVariable timeout_{"QUILLORY_PRINTER_TIMEOUT_MS"};
     std::string fifo_;
     int reader_ = -1;
 };
@@ -375,7 +552,7 @@ TEST_F(BlockedPrinterTest, TimedOutWriteIsAFaultThatCanBeRetriedAndGivenUp)
 {
     handlerAnswers = {true, false};  // wait once more, then give up
     platform::PrinterStream printer;
-    ASSERT_TRUE(printer.open());
+    ASSERT_TRUE(printer.open(settings_).empty());
     const std::string sent = manyLines();
     for (unsigned char c : sent) {
         printer.put(c);
@@ -433,11 +610,43 @@ TEST_F(BlockedPrinterTest, WithoutHandlerATimedOutWriteIsGivenUpAtOnce)
 {
     platform::setCriticalErrorHandler(nullptr);
     platform::PrinterStream printer;
-    ASSERT_TRUE(printer.open());
+    ASSERT_TRUE(printer.open(settings_).empty());
     for (int i = 0; i < 1 << 20 && !printer.failed(); ++i)
         printer.put('q');
     EXPECT_TRUE(printer.failed());
     printer.close();
+}
+
+// A device that reports writable and then blocks the write, as the parallel-port driver does:
+// here a terminal whose other side nobody reads. The write itself must end at the limit.
+TEST_F(PrinterTest, DeviceThatPollsWritableButBlocksTimesOut)
+{
+    int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string device = ::ptsname(master);
+    settings_.printerTimeoutMs = 50;
+    target(device);
+    platform::PrinterStream printer;
+    ASSERT_EQ(printer.open(settings_), "");
+    const std::string text = manyLines() + manyLines();
+    bool alwaysWritable = true;
+    int probe = ::open(device.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(probe, 0);
+    for (std::size_t at = 0; at < text.size() && !printer.failed(); at += 1000) {
+        pollfd p{probe, POLLOUT, 0};
+        alwaysWritable = alwaysWritable && ::poll(&p, 1, 0) == 1;
+        printer.write(reinterpret_cast<const unsigned char*>(text.data()) + at, std::min<std::size_t>(1000, text.size() - at));
+    }
+    EXPECT_TRUE(printer.failed());
+    EXPECT_EQ(handlerCalls, 1);
+    EXPECT_EQ(lastMessage, "Printer not responding: write timed out");
+    EXPECT_TRUE(alwaysWritable) << "the device stopped polling writable: this case is not the one it claims to be";
+    printer.close();
+    EXPECT_EQ(handlerCalls, 2) << "close makes one more attempt with the waiting block";
+    ::close(probe);
+    ::close(master);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "framework/keys.h"
 #include "reader/bulletin_state.h"
 #include "support/program_run.h"
+#include "support/scoped_settings.h"
 #include "support/screen_text.h"
 
 namespace {
@@ -179,7 +180,7 @@ TEST_P(KeyTable, Row)
     const KeyRow& r = GetParam();
     Reader p;
     p.dir.write("printer.out", "");
-    setenv("QUILLORY_PRINTER", (p.dir.path() + "/printer.out").c_str(), 1);
+    ScopedSettings printer = printingTo(p.dir.path() + "/printer.out");
     switch (r.level) {
     case Level::App: p.driver().key(kbEsc); break;
     case Level::Dialog: break;
@@ -208,7 +209,6 @@ TEST_P(KeyTable, Row)
         });
     }
     p.run();
-    unsetenv("QUILLORY_PRINTER");
     if (r.outcome == Outcome::Ends) {
         EXPECT_FALSE(p.driver().exhausted()) << "the program ended by itself";
     } else {

@@ -8,14 +8,10 @@
 
 #include "reader/bulletin_state.h"
 #include "support/scratch_dir.h"
+#include "support/scoped_settings.h"
 
 namespace {
 
-// Points "LPT1" at a target for the life of the object.
-struct PrinterSetting {
-    explicit PrinterSetting(const std::string& target) { setenv("QUILLORY_PRINTER", target.c_str(), 1); }
-    ~PrinterSetting() { unsetenv("QUILLORY_PRINTER"); }
-};
 
 void setCurrent(const char* name) { std::snprintf(currentBulletinFile, currentBulletinFileSize, "%s", name); }
 
@@ -45,7 +41,7 @@ TEST(Print, BytesThatReachThePrinter)
     for (const PrintCase& c : cases) {
         ScratchDir dir;
         dir.write("b.txt", c.file);
-        PrinterSetting printer(dir.path() + "/printer.out");
+        ScopedSettings printer = printingTo(dir.path() + "/printer.out");
         setCurrent("b.txt");
         EXPECT_EQ(printFile(), 0);
         EXPECT_EQ(dir.read("printer.out"), c.printed) << c.name;
@@ -56,7 +52,7 @@ TEST(Print, TwiceGivesTwoCopiesBackToBackAndTheFileAsItIsNow)
 {
     ScratchDir dir;
     dir.write("b.txt", "one\n");
-    PrinterSetting printer(dir.path() + "/printer.out");
+    ScopedSettings printer = printingTo(dir.path() + "/printer.out");
     setCurrent("b.txt");
     printFile();
     dir.write("b.txt", "two\n");  // changed on disk after it was shown
@@ -69,7 +65,7 @@ TEST(Print, ThroughACommandWithoutAShell)
     ScratchDir dir;
     dir.write("b.txt", "x\ny\n");
     // Shell syntax in the setting is passed to the program as it stands, never interpreted.
-    PrinterSetting printer("|dd of=" + dir.path() + "/piped.out status=none");
+    ScopedSettings printer = printingTo("|dd of=" + dir.path() + "/piped.out status=none");
     setCurrent("b.txt");
     printFile();
     EXPECT_EQ(dir.read("piped.out"), "x\r\ny\r\n");
@@ -78,13 +74,13 @@ TEST(Print, ThroughACommandWithoutAShell)
 TEST(Print, ADeletedBulletinPrintsNothingAndAnUnopenablePrinterReadsNothing)
 {
     ScratchDir dir;
-    PrinterSetting printer(dir.path() + "/printer.out");
+    ScopedSettings printer = printingTo(dir.path() + "/printer.out");
     setCurrent("deleted.txt");
     printFile();
     EXPECT_EQ(dir.read("printer.out"), "");
     EXPECT_TRUE(std::ifstream(dir.path() + "/printer.out").good()) << "the device was opened";
 
-    PrinterSetting nowhere(dir.path() + "/missing/dir/printer.out");
+    ScopedSettings nowhere = printingTo(dir.path() + "/missing/dir/printer.out");
     dir.write("b.txt", "data\n");
     setCurrent("b.txt");
     EXPECT_EQ(printFile(), 0);
@@ -104,7 +100,7 @@ TEST(Print, AFailingPrinterAsksOnTheBottomLineAndEnterRetriesEscGivesUp)
     ScratchDir dir;
     HeadlessApp h;
     dir.write("b.txt", "short\n");
-    PrinterSetting printer("/dev/full");  // every write fails with "No space left on device"
+    ScopedSettings printer = printingTo("/dev/full");  // every write fails with "No space left on device"
     setCurrent("b.txt");
     int asked = 0;
     auto bottomLine = [&asked](const platform::HeadlessDriver& d) {
@@ -121,6 +117,150 @@ TEST(Print, AFailingPrinterAsksOnTheBottomLineAndEnterRetriesEscGivesUp)
     // The bottom row is the status line again once the copy has ended.
     TProgram::application->paintScreen();
     EXPECT_EQ(utf8Row(h.driver(), 24).find("Retry"), std::string::npos);
+}
+
+}  // namespace
+
+#include <atomic>
+#include <fcntl.h>
+#include <chrono>
+#include <filesystem>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// Every printer that cannot be used is told on the bottom row; a key clears it and leaves the
+// screen as it was, and nothing is printed.
+TEST(Print, APrinterThatCannotBeUsedIsToldOnTheBottomRowUntilAKey)
+{
+    ScratchDir dir;
+    HeadlessApp h;
+    dir.write("b.txt", "short\n");
+    std::filesystem::create_directories(dir.path() + "/empty");
+    ::link((dir.path() + "/b.txt").c_str(), (dir.path() + "/hard.txt").c_str());
+    ::symlink((dir.path() + "/b.txt").c_str(), (dir.path() + "/soft.txt").c_str());
+    ::mkfifo((dir.path() + "/fifo").c_str(), 0600);
+    const std::string d = dir.path();
+    struct Case {
+        std::string printer;
+        std::string message;
+    } cases[] = {
+        {"", "No printer: set QUILLORY_PRINTER"},
+        {d + "/x/y", "Cannot open printer " + d + "/x/y: No such file or directory"},
+        {d + "/fifo", "Cannot open printer " + d + "/fifo: No such device or address"},
+        {"|/no/such/prog", "Cannot start printer command /no/such/prog: No such file or directory"},
+        {"|false", "Printer command false failed: exit status 1"},
+        {"b.txt", "Cannot print a file onto itself: b.txt"},
+        {d + "/hard.txt", "Cannot print a file onto itself: " + d + "/hard.txt"},
+        {d + "/soft.txt", "Cannot print a file onto itself: " + d + "/soft.txt"},
+    };
+    setCurrent("b.txt");
+    for (const Case& c : cases) {
+        ScopedSettings settings([&](platform::Settings& s) {
+            s.printer = c.printer;
+            s.printerDevice = d + "/no-lp0";
+            s.searchPath = c.printer == "|false" ? "/usr/bin:/bin" : d + "/empty";
+        });
+        TProgram::application->paintScreen();
+        const platform::ScreenBuffer before = h.driver().screen();
+        bool shown = false;
+        h.driver()
+            .check([&](const platform::HeadlessDriver& drv) {
+                shown = true;
+                std::string row = " " + c.message;
+                row.resize(80, ' ');
+                EXPECT_EQ(utf8Row(drv, 24), row);
+                EXPECT_EQ(drv.attr(1, 24), 0x4F);
+                for (int y = 0; y < 24; ++y)
+                    EXPECT_EQ(drv.row(y), before.rowText(y)) << "row " << y;
+            })
+            .key('x');
+        EXPECT_EQ(printFile(), 0);
+        EXPECT_TRUE(shown) << c.printer;
+        EXPECT_EQ(h.driver().stepsLeft(), 0u) << c.printer;
+        EXPECT_TRUE(h.driver().screen() == before) << c.printer << "\n" << screenDump(h.driver());
+        EXPECT_EQ(dir.read("b.txt"), "short\n") << c.printer;
+    }
+    EXPECT_FALSE(h.driver().exhausted());
+}
+
+// The bottom row while a long print runs.
+void expectPrintingLine(const platform::HeadlessDriver& d)
+{
+    std::string row = " Printing... Esc Cancel";
+    row.resize(80, ' ');
+    EXPECT_EQ(utf8Row(d, 24), row);
+    EXPECT_EQ(d.attr(13, 24), 0x74) << "the key is highlighted";
+}
+
+// A printer command that takes long to finish its job: after about a second the bottom row
+// says so, and Esc leaves the command to end by itself.
+TEST(Print, ALongJobShowsThatItPrintsAndEscStopsWaitingForTheCommand)
+{
+    ScratchDir dir;
+    HeadlessApp h;
+    dir.write("b.txt", "short\n");
+    dir.write("slow", "#!/bin/sh\nsleep 30\n");
+    chmod((dir.path() + "/slow").c_str(), 0755);
+    ScopedSettings printer = printingTo("|" + dir.path() + "/slow");
+    setCurrent("b.txt");
+    TProgram::application->paintScreen();
+    const platform::ScreenBuffer before = h.driver().screen();
+    bool shown = false;
+    h.driver().check([&](const platform::HeadlessDriver& d) { shown = true; expectPrintingLine(d); }).key(kbEsc);
+    EXPECT_EQ(printFile(), 0);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(h.driver().exhausted());
+    EXPECT_TRUE(h.driver().screen() == before) << "the line goes when printing ends\n" << screenDump(h.driver());
+}
+
+// A bulletin that never ends (a FIFO whose writer goes on): Esc stops the copy.
+TEST(Print, ASourceThatNeverEndsIsStoppedWithEsc)
+{
+    ScratchDir dir;
+    HeadlessApp h;
+    const std::string fifo = dir.path() + "/feed";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::atomic<bool> stop{false}, opened{false};
+    std::thread writer([&] {
+        int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        opened = true;
+        while (fd >= 0 && !stop) {
+            if (::write(fd, "more\n", 5) != 5)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (fd >= 0)
+            ::close(fd);
+    });
+    // The writer's open waits for a reader; the print must not begin before the writer is
+    // there, or it would read an empty FIFO.
+    int holder = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ScopedSettings printer = printingTo(dir.path() + "/printer.out");
+    setCurrent("feed");
+    bool shown = false;
+    h.driver()
+        .check([&](const platform::HeadlessDriver& d) {
+            shown = true;
+            expectPrintingLine(d);
+            stop = true;
+            writer.join();
+        })
+        .key(kbEsc);
+    while (!opened)
+        std::this_thread::yield();
+    EXPECT_EQ(printFile(), 0);
+    if (writer.joinable()) {
+        stop = true;
+        writer.join();
+    }
+    ::close(holder);
+    EXPECT_TRUE(shown);
+    const std::string printed = dir.read("printer.out");
+    EXPECT_GT(printed.size(), 0u);
+    EXPECT_EQ(printed.substr(0, 12), "more\r\nmore\r\n");
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// What the program takes from its environment, read once at start (fromEnvironment) and
+// handed to the platform functions that need it. Tests build a value of their own instead
+// of changing the environment. A new setting is one field here and one line in
+// fromEnvironment().
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+struct Settings {
+    // QUILLORY_PRINTER: where "LPT1" goes (a path, or "|command args"); empty for the
+    // machine's printer.
+    std::string printer;
+    // The printer device tried when the setting is empty; not read from the environment.
+    std::string printerDevice = "/dev/lp0";
+    // QUILLORY_PRINTER_TIMEOUT_MS: how long a write to the printer may make no progress
+    // before it counts as a fault.
+    int printerTimeoutMs = 10000;
+    // PATH: where printer commands and the spooler `lp` are looked for.
+    std::string searchPath = "/usr/bin:/bin";
+    // QUILLORY_TODAY: a fixed date YYYYMMDD; 0 takes the system clock's.
+    std::int32_t today = 0;
+
+    // The defaults above, with each variable that is set and well formed in their place.
+    static Settings fromEnvironment();
+};
+
+// The settings of this run: main sets them once from the environment; until then (and in
+// tests that set nothing) they are the defaults.
+const Settings& settings();
+void setSettings(const Settings& s);
+
+}  // namespace platform
