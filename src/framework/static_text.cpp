@@ -1,5 +1,7 @@
 #include "framework/static_text.h"
 
+#include <algorithm>
+
 #include "framework/program.h"
 
 TStaticText::TStaticText(const TRect& bounds, const char* aText)
@@ -11,6 +13,18 @@ TPalette TStaticText::getPalette() const
 {
     static constexpr char p[] = {appColor::staticText};
     return TPalette(p, sizeof p);
+}
+
+void TVerbatimText::draw()
+{
+    auto color = static_cast<std::uint8_t>(getColor(1));
+    TDrawBuffer b;
+    for (int y = 0; y < size.y; ++y) {
+        b.moveChar(0, ' ', color, size.x);
+        if (y == 0)
+            b.moveBuf(0, text.data(), color, std::min(static_cast<int>(text.size()), static_cast<int>(size.x)));
+        writeLine(0, y, size.x, 1, b);
+    }
 }
 
 void TStaticText::draw()

@@ -15,3 +15,12 @@ public:
 protected:
     std::string text;  // its own copy, up to the first NUL
 };
+
+// Fixed text shown byte for byte on its first row, cut at the view's width: a line feed or
+// a centring code in it is a glyph like every other byte, so that text taken from a file (a
+// file name) is shown whole, one cell per byte.
+class TVerbatimText : public TStaticText {
+public:
+    using TStaticText::TStaticText;
+    void draw() override;
+};

@@ -18,7 +18,9 @@ void TBulletinDialog::showFileError(std::int16_t errorNumber, const char* fileNa
     d->insert(new TStaticText(TRect(2, 5, 30, 6), text.c_str()));
     d->insert(new TStaticText(TRect(2, 6, 30, 7), "Module:readFile"));
     text = std::string("Cannot open file: ") + (fileName ? fileName : "");
-    d->insert(new TStaticText(TRect(2, 8, 67, 9), text.c_str()));
+    // A name may hold control bytes (a blank line in the configuration puts a line feed in
+    // front of the next name): each is shown as its glyph, not taken as a line break.
+    d->insert(new TVerbatimText(TRect(2, 8, 67, 9), text.c_str()));
     d->insert(new TButton(TRect(15, 10, 25, 12), "~O~K", cmOK, bfDefault));
     TProgram::deskTop->execView(d);
     destroy(d);

@@ -186,6 +186,9 @@ const HostileCase cases[] = {
         [](const Scratch& s) { s.write("QXDATA.DAT", entry("\x1b]0;pwned\x07\x1b[2J#", "Evil name")); },
         Outcome::FileError, {"\u2190]0;pwned\u2022\u2190[2J#"}, ENOENT, "",
         {"\x1b]0;pwned", "pwned\x07", "\x1b[2J#"}},
+    {"a blank line puts a line feed before the next name, which the error box names", "configuration",
+        config("\n" + entry("GONE.TXT", "After a blank line")),
+        Outcome::FileError, {"\u25D9GONE.TXT"}, ENOENT, "", {}, "After a blank line"},
     {"titles holding NUL end there", "configuration",
         config(entry("B.TXT", std::string("Before\0After", 12)) + entry("B.TXT", std::string("\0", 1))
             + entry("B.TXT", "Third")),

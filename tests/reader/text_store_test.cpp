@@ -150,6 +150,52 @@ TEST(FileErrorBox, Layout)
     EXPECT_FALSE(l.app.driver().exhausted());
 }
 
+// A name read from the configuration may hold control bytes: a blank line before a record
+// puts a line feed in front of its name. Each is shown as its glyph, one cell per byte, and
+// the name is not broken at it.
+TEST(FileErrorBox, ControlBytesOfTheNameAreShownAsGlyphs)
+{
+    struct NameCase {
+        std::string name;
+        const char* shown;  // the box's fifth line, from its first cell
+    };
+    const NameCase cases[] = {
+        {"\nBULL02.TXT", "Cannot open file: ◙BULL02.TXT"},
+        {"\n\x03MID.TXT", "Cannot open file: ◙♥MID.TXT"},  // the centring code centres nothing
+        {"TAB\tBED.TXT", "Cannot open file: TAB○BED.TXT"},
+        {"\x01\x1b[2J\x7f", "Cannot open file: ☺←[2J⌂"},
+        {"END\n", "Cannot open file: END◙"},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.shown);
+        Loader l;
+        std::string box;
+        l.app.driver().check([&box](const platform::HeadlessDriver& drv) {
+            for (int y = 7; y <= 19; ++y)
+                box += utf8Text(drv, 5, y, 70) + "\n";
+        }).key(kbEsc);
+        l.dialog->showFileError(2, c.name.c_str());
+        std::string fifth = c.shown;
+        const std::size_t cells = 18 + c.name.size();
+        fifth += std::string(66 - cells, ' ');
+        const std::string expected =
+            "╔═[■]══════════════════════ -- ERROR!! -- ═══════════════════════════╗\n"
+            "║                                                                    ║\n"
+            "║ An error has occured.                                              ║\n"
+            "║ Please note the following:                                         ║\n"
+            "║                                                                    ║\n"
+            "║ Error No: 2                                                        ║\n"
+            "║ Module:readFile                                                    ║\n"
+            "║                                                                    ║\n"
+            "║ " + fifth + " ║\n"
+            "║                                                                    ║\n"
+            "║                  OK   ▄                                            ║\n"
+            "║                ▀▀▀▀▀▀▀▀                                            ║\n"
+            "╚════════════════════════════════════════════════════════════════════╝\n";
+        EXPECT_EQ(box, expected);
+    }
+}
+
 TEST(FileErrorBoxDeathTest, AMissingBulletinEndsTheProgramWithStatus1AfterTheBox)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
