@@ -3,11 +3,23 @@
 #include <string_view>
 
 #include "platform/screen_buffer.h"
+#include "platform/text_decoding.h"
 
 // The widest row a view can draw; rows of wider views are cut here.
 constexpr int maxViewWidth = 1024;
 
 using TCell = platform::Cell;
+
+// How text from a data file is shown: its character set (Auto already decided for the file)
+// and the tab stops, every `tabs` columns (0: a tab is one cell showing its CP437 glyph).
+struct TextStyle {
+    platform::Charset charset = platform::Charset::Cp437;
+    int tabs = 0;
+    bool plain() const { return charset == platform::Charset::Cp437 && tabs == 0; }
+};
+
+// Columns that a text (up to a NUL) takes when shown in a style.
+int textColumns(std::string_view text, const TextStyle& style);
 
 // One row of cells that a view fills before writing it with writeLine or writeBuf.
 class TDrawBuffer {
@@ -18,6 +30,12 @@ public:
     // Text with ~ marking highlighted parts: low byte of attrs normal, high byte highlight.
     int moveCStr(int indent, std::string_view str, std::uint16_t attrs);
     void moveBuf(int indent, const char* src, std::uint8_t attr, int count);
+    // Data text (up to a NUL) in a style, without its first `skip` columns, at most `width`
+    // columns from indent on; returns the columns drawn. A wide character that the edge at
+    // `skip` or at `skip + width` cuts shows as blanks; a combining mark joins the cell of the
+    // character before it.
+    int moveText(int indent, std::string_view text, const TextStyle& style, std::uint8_t attr,
+                 int skip, int width);
     void putAttribute(int indent, std::uint8_t attr);
     void putChar(int indent, char c);
 

@@ -197,6 +197,7 @@ void TProgram::paintScreen()
     draw();
     origin = saved;
     paintTarget = {};
+    screen_.settleWide();
     needsRepaint = false;
     if (t) {
         // The cursor is placed (or hidden) first, so that the cells are written with it

@@ -145,6 +145,7 @@ private:
     InputEvent deliver();
 
     SCREEN* screen_;
+    bool unicode_;  // the locale is UTF-8
     ColourDepth colours_;
     int width_ = 0;
     int height_ = 0;
@@ -168,7 +169,7 @@ private:
 };
 
 NcursesDriver::NcursesDriver(SCREEN* screen, bool unicode, ColourDepth colours)
-    : screen_(screen), colours_(colours), writer_(TerminalCodes{}), decoder_(get_escdelay())
+    : screen_(screen), unicode_(unicode), colours_(colours), writer_(TerminalCodes{}), decoder_(get_escdelay())
 {
     // Keys arrive one by one, unechoed. cbreak keeps ISIG, so Ctrl-C and Ctrl-Z still send
     // their signals (which the guards turn into a clean exit and a clean suspend).
@@ -277,7 +278,9 @@ TerminalCodes NcursesDriver::terminalCodes() const
         glyphBytes[i] = n == static_cast<std::size_t>(-1) ? std::string("?") : std::string(bytes, n);
         alt[i] = (g.attrs & A_ALTCHARSET) != 0;
     }
-    return terminfoCodes(colours_, glyphBytes, alt);
+    TerminalCodes codes = terminfoCodes(colours_, glyphBytes, alt);
+    codes.unicode = unicode_;
+    return codes;
 }
 
 void NcursesDriver::send(const std::string& bytes)

@@ -1,5 +1,7 @@
 #include "platform/screen_buffer.h"
 
+#include "platform/glyph.h"
+
 namespace platform {
 
 void ScreenBuffer::resize(int width, int height)
@@ -15,14 +17,44 @@ void ScreenBuffer::fill(Cell c)
         cell = c;
 }
 
+void ScreenBuffer::settleWide()
+{
+    for (int y = 0; y < height_; ++y) {
+        Cell* row = &at(0, y);
+        for (int x = 0; x < width_; ++x) {
+            if (row[x].ch == kWideRight) {
+                row[x].ch = ' ';  // its left half was not just before it
+            } else if (isWide(row[x].ch)) {
+                if (x + 1 < width_ && row[x + 1].ch == kWideRight)
+                    ++x;
+                else
+                    row[x].ch = ' ';
+            }
+        }
+    }
+}
+
 std::string ScreenBuffer::rowText(int y) const
 {
     std::string s;
     if (y < 0 || y >= height_)
         return s;
     s.reserve(width_);
-    for (int x = 0; x < width_; ++x)
-        s.push_back(static_cast<char>(at(x, y).ch));
+    for (int x = 0; x < width_; ++x) {
+        const Glyph g = at(x, y).ch;
+        if (g < kGlyphUnicode)
+            s.push_back(static_cast<char>(g));
+        else if (g != kWideRight)
+            s.push_back('?');
+    }
+    return s;
+}
+
+std::string ScreenBuffer::rowUtf8(int y) const
+{
+    std::string s;
+    for (int x = 0; y >= 0 && y < height_ && x < width_; ++x)
+        appendGlyphUtf8(s, at(x, y).ch);
     return s;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// A screen as the DOS text mode has it: a grid of cells, each one CP437 byte and one
-// attribute byte (low nibble foreground, high nibble background, the 16 PC colours).
+// A screen as the DOS text mode has it: a grid of cells, each a glyph (a CP437 byte, or
+// Unicode text for data shown in another character set: see glyph.h) and one attribute byte
+// (low nibble foreground, high nibble background, the 16 PC colours).
 
 #include <cstdint>
 #include <string>
@@ -9,10 +10,11 @@
 namespace platform {
 
 struct Cell {
-    std::uint8_t ch = ' ';
-    std::uint8_t attr = 0x07;
+    std::uint32_t ch : 24 = ' ';  // a Glyph
+    std::uint32_t attr : 8 = 0x07;
     bool operator==(const Cell&) const = default;
 };
+static_assert(sizeof(Cell) == 4);
 
 class ScreenBuffer {
 public:
@@ -27,9 +29,15 @@ public:
     Cell& at(int x, int y) { return cells_[static_cast<std::size_t>(y) * width_ + x]; }
     const Cell& at(int x, int y) const { return cells_[static_cast<std::size_t>(y) * width_ + x]; }
     void fill(Cell c);
+    // Keeps every wide character whole: a left half without its right half beside it (a view
+    // cut it, or drew over one half) and a right half without its left become blanks.
+    void settleWide();
 
-    // The characters of one row as CP437 bytes (for tests and the headless driver).
+    // The characters of one row as CP437 bytes (for tests and the headless driver); a cell
+    // holding Unicode text reads as '?', the right half of a wide character as nothing.
     std::string rowText(int y) const;
+    // The characters of one row as UTF-8, as a Unicode terminal shows them.
+    std::string rowUtf8(int y) const;
 
     bool operator==(const ScreenBuffer&) const = default;
 

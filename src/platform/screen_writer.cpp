@@ -9,7 +9,7 @@ namespace platform {
 
 namespace {
 
-static_assert(sizeof(Cell) == 2, "rows are compared and hashed as bytes");
+static_assert(sizeof(Cell) == 4, "rows are compared and hashed as bytes");
 
 // Four cells at a time; only equal rows need equal hashes, and a collision costs no more than
 // a comparison that finds the rows differ.
@@ -227,21 +227,41 @@ void ScreenWriter::setStyle(std::uint8_t attr)
     style_ = attr;
 }
 
+const std::string& ScreenWriter::glyphBytes(Glyph g)
+{
+    if (g < kGlyphUnicode)
+        return codes_.glyphs[g];
+    unicodeBytes_.clear();
+    if (!codes_.unicode)
+        unicodeBytes_ = "?";
+    else
+        appendGlyphUtf8(unicodeBytes_, g);
+    return unicodeBytes_;
+}
+
 void ScreenWriter::putCell(Cell c, int y, int x)
 {
+    const Glyph g = c.ch;
+    // The right half of a wide character came with its left half (the screen pairs them, see
+    // ScreenBuffer::settleWide): nothing is sent for it.
+    if (g == kWideRight && codes_.unicode) {
+        shown_.at(x, y) = c;
+        return;
+    }
     moveTo(y, x);
-    setStyle(c.attr);
-    if (codes_.glyphAlt[c.ch] != alt_) {
-        alt_ = codes_.glyphAlt[c.ch];
+    setStyle(static_cast<std::uint8_t>(c.attr));
+    if (glyphAlt(g) != alt_) {
+        alt_ = glyphAlt(g);
         out_ += alt_ ? codes_.altOn : codes_.altOff;
     }
-    out_ += codes_.glyphs[c.ch];
+    out_ += glyphBytes(g);
     shown_.at(x, y) = c;
+    const int cells = codes_.unicode && isWide(g) ? 2 : 1;
     // After the last column the terminal waits to wrap: its position is not to be trusted.
-    if (x + 1 >= shown_.width())
+    if (x + cells >= shown_.width())
         cursorY_ = cursorX_ = -1;
     else
-        ++cursorX_;
+        cursorX_ += cells;
 }
 
 void ScreenWriter::writeRow(const ScreenBuffer& next, int y)
@@ -262,9 +282,19 @@ void ScreenWriter::writeRow(const ScreenBuffer& next, int y)
         // style in force is cheaper than moving past it.
         for (;;) {
             while (x < last && differs(x)) {
-                const Cell c = next.at(x, y);
+                Cell c = next.at(x, y);
+                const bool wide = codes_.unicode && isWide(c.ch);
+                // A wide character whose right half would be the cell never written shows
+                // as a blank.
+                if (wide && x + 1 >= last)
+                    c.ch = ' ';
                 putCell(c, y, x);
                 ++x;
+                if (wide && x < last) {
+                    shown_.at(x, y) = next.at(x, y);
+                    ++x;
+                    continue;
+                }
                 // The run of this same cell goes on over cells that already show it: writing
                 // them again costs nothing in a repeat, and saves breaking it up.
                 int same = 0;
@@ -287,7 +317,7 @@ void ScreenWriter::writeRow(const ScreenBuffer& next, int y)
                 }
                 if (same > 0 && codes_.repeatPrevious && cursorX_ == x) {
                     std::string repeat = codes_.repeatPrevious(same);
-                    if (repeat.size() < codes_.glyphs[c.ch].size() * static_cast<std::size_t>(same)) {
+                    if (repeat.size() < glyphBytes(c.ch).size() * static_cast<std::size_t>(same)) {
                         out_ += repeat;
                         for (int i = 0; i < same; ++i)
                             shown_.at(x + i, y) = c;
@@ -304,8 +334,8 @@ void ScreenWriter::writeRow(const ScreenBuffer& next, int y)
             bool sameStyle = true;
             while (gapEnd < last && !differs(gapEnd)) {
                 const Cell& c = next.at(gapEnd, y);
-                sameStyle = sameStyle && c.attr == style_ && codes_.glyphAlt[c.ch] == alt_;
-                gapBytes += codes_.glyphs[c.ch].size();
+                sameStyle = sameStyle && c.attr == style_ && glyphAlt(c.ch) == alt_;
+                gapBytes += glyphBytes(c.ch).size();
                 ++gapEnd;
             }
             if (gapEnd >= last || !sameStyle || cursorX_ != x || gapBytes > moveCost(y, gapEnd))

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/glyph.h"
 #include "platform/screen_buffer.h"
 
 namespace platform {
@@ -42,6 +43,9 @@ struct TerminalCodes {
     std::array<std::string, 256> glyphs;
     std::array<bool, 256> glyphAlt{};
     std::string altOn, altOff;
+    // The terminal takes UTF-8: a glyph beyond CP437 is sent as its characters, and a wide
+    // one fills two cells. Otherwise each such cell shows '?'.
+    bool unicode = false;
     // Rows that scrolling brings in are blanks in the current background colour (bce);
     // otherwise the writer takes them as unknown.
     bool backColorErase = false;
@@ -75,6 +79,8 @@ private:
     void moveTo(int y, int x);
     void setStyle(std::uint8_t attr);
     void putCell(Cell c, int y, int x);
+    const std::string& glyphBytes(Glyph g);
+    bool glyphAlt(Glyph g) const { return g < kGlyphUnicode && codes_.glyphAlt[g]; }
     std::size_t moveCost(int y, int x) const;
     bool rowEqual(const ScreenBuffer& next, int y) const;
 
@@ -87,6 +93,7 @@ private:
     int style_ = -1;                   // attribute in force; -1: unknown
     bool alt_ = false;
     std::string out_;
+    std::string unicodeBytes_;  // glyphBytes of the last glyph beyond CP437
 };
 
 }  // namespace platform

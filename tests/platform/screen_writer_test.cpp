@@ -4,6 +4,8 @@
 
 #include "platform/screen_writer.h"
 
+#include "platform/text_decoding.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -59,6 +61,7 @@ struct FakeTerminal {
     int x = 0, y = 0, top = 0, bottom;
     std::uint8_t attr = 0;
     bool alt = false;
+    bool unicode = false;
     Cell last{};  // the character written last, for the repeat
 
     void scroll(int dir)  // +1: rows move up
@@ -118,6 +121,22 @@ struct FakeTerminal {
                     ++y;
             } else if (b == '\x0e' || b == '\x0f') {
                 alt = b == '\x0e';
+            } else if (unicode && static_cast<unsigned char>(b) >= 0x80) {
+                // UTF-8, as a Unicode terminal takes it: a wide character fills two cells, a
+                // combining mark joins the cell before the cursor.
+                char32_t c = 0;
+                const int n = platform::utf8Sequence(std::string_view(bytes).substr(i), c);
+                ASSERT_GT(n, 0) << "invalid UTF-8 sent";
+                i += static_cast<std::size_t>(n - 1);
+                const int width = platform::charWidth(c);
+                if (width == 0) {
+                    Cell& prev = screen.at(x - 1, y);
+                    prev.ch = platform::clusterGlyph(platform::glyphChars(prev.ch) + c, platform::isWide(prev.ch));
+                    continue;
+                }
+                put(Cell{platform::glyphOf(c, width == 2), attr});
+                if (width == 2)
+                    put(Cell{platform::kWideRight, attr});
             } else {
                 const auto ch = static_cast<std::uint8_t>(b);
                 last = Cell{alt && b == 'q' ? kLine : ch, attr};
@@ -289,6 +308,75 @@ TEST(ScreenWriter, ErasesARunOfBlanksInsteadOfWritingIt)
     term.apply(plain);
     EXPECT_EQ(picture(term.screen), picture(flagged));
     EXPECT_EQ(plain.find('X'), std::string::npos) << plain;
+}
+
+
+// Cells of a row of Unicode text, as the bulletin window draws them: wide characters with
+// their right half, a combining mark in the cell of its base. (The characters here have no
+// CP437 byte, which the fake terminal would show as '?'.)
+void putText(ScreenBuffer& s, int x, int y, std::u32string_view text, std::uint8_t attr)
+{
+    for (char32_t c : text) {
+        const int width = platform::charWidth(c);
+        if (width == 0) {
+            Cell& prev = s.at(x - 1, y);
+            prev.ch = platform::clusterGlyph(platform::glyphChars(prev.ch) + c, false);
+            continue;
+        }
+        s.at(x++, y) = Cell{platform::glyphOf(c, width == 2), attr};
+        if (width == 2)
+            s.at(x++, y) = Cell{platform::kWideRight, attr};
+    }
+}
+
+TEST(ScreenWriter, WideCharactersAndCombiningMarksOnAUnicodeTerminal)
+{
+    auto screen = [](std::u32string_view row0, std::u32string_view row1) {
+        ScreenBuffer s(12, 3);
+        s.fill(Cell{'.', 0x17});
+        putText(s, 0, 0, row0, 0x17);
+        putText(s, 1, 1, row1, 0x1E);
+        s.settleWide();
+        return s;
+    };
+    const std::vector<std::pair<const char*, ScreenBuffer>> steps = {
+        {"wide and combined", screen(U"ab\u4E2D\u6587c", U"e\u0301\u0151\U0001F600")},
+        {"shifted by one cell", screen(U"\u4E2D\u6587cd", U"xe\u0301\u0151\U0001F600")},
+        {"narrow over the left half", screen(U"a\u6587cd", U"xe\u0151\u0151\U0001F600")},
+        {"wide over two narrow", screen(U"\u4E2D\u4E2D\u4E2D\u4E2D\u4E2D\u4E2D", U"\U0001F600")},
+        {"the same again", screen(U"\u4E2D\u4E2D\u4E2D\u4E2D\u4E2D\u4E2D", U"\U0001F600")},
+    };
+    TerminalCodes codes = fakeCodes();
+    codes.unicode = true;
+    ScreenWriter writer(codes);
+    FakeTerminal term(12, 3);
+    term.unicode = true;
+    for (const auto& [name, after] : steps) {
+        SCOPED_TRACE(name);
+        const std::string& bytes = writer.update(after);
+        term.apply(bytes);
+        EXPECT_TRUE(term.screen == after) << term.screen.rowUtf8(0) << "|" << term.screen.rowUtf8(1)
+                                          << "\n" << after.rowUtf8(0) << "|" << after.rowUtf8(1);
+        if (std::string(name) == "the same again") {
+            EXPECT_EQ(bytes, "");
+        }
+    }
+}
+
+TEST(ScreenWriter, ScreenKeepsOnlyWholeWideCharacters)
+{
+    ScreenBuffer s(6, 1);
+    putText(s, 0, 0, U"\u4E2D\u6587\u5B57", 0x07);
+    s.at(1, 0).ch = 'x';                   // a view drew over the right half of the first
+    s.at(4, 0).ch = 'y';                   // and over the left half of the last
+    s.settleWide();
+    EXPECT_EQ(s.rowUtf8(0), " x\u6587y ");  // U+6587 is whole; the cut halves are blanks
+    // Without Unicode each cell shows '?'.
+    TerminalCodes codes = fakeCodes();
+    ScreenWriter writer(codes);
+    FakeTerminal term(6, 1);
+    term.apply(writer.update(s));
+    EXPECT_EQ(term.screen.rowText(0), " x??y ");
 }
 
 }  // namespace

@@ -1,0 +1,111 @@
+#include "platform/glyph.h"
+
+#include <array>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/cp437.h"
+
+namespace platform {
+
+namespace {
+
+// Clusters are few (those of the bulletins shown) and live as long as the program: the same
+// cluster always gets the same glyph, so cells compare as numbers.
+struct ClusterTable {
+    std::vector<std::u32string> clusters;
+    std::unordered_map<std::u32string, Glyph> index;
+};
+ClusterTable& clusterTable()
+{
+    static ClusterTable table;
+    return table;
+}
+// Beyond this many distinct clusters a new one shows its base character alone.
+constexpr std::size_t maxClusters = 1u << 20;
+
+// The CP437 byte of each character of the upper half of Latin-1 and of the other CP437 glyphs,
+// found once, so that decoding does not scan the table for every character.
+struct ReverseCp437 {
+    std::unordered_map<char32_t, std::uint8_t> bytes;
+    ReverseCp437()
+    {
+        for (int b = 128; b < 255; ++b)
+            bytes.emplace(cp437ToUnicode(static_cast<std::uint8_t>(b)), static_cast<std::uint8_t>(b));
+    }
+};
+
+}  // namespace
+
+Glyph glyphOf(char32_t c, bool wide)
+{
+    if (c < 0x80)
+        return c;
+    static const ReverseCp437 reverse;
+    if (!wide) {
+        if (auto it = reverse.bytes.find(c); it != reverse.bytes.end())
+            return it->second;
+    }
+    return (kGlyphUnicode + c) | (wide ? kGlyphWide : 0);
+}
+
+Glyph clusterGlyph(std::u32string_view chars, bool wide)
+{
+    if (chars.empty())
+        return ' ';
+    if (chars.size() == 1)
+        return glyphOf(chars[0], wide);
+    ClusterTable& t = clusterTable();
+    std::u32string key(chars);
+    if (auto it = t.index.find(key); it != t.index.end())
+        return it->second | (wide ? kGlyphWide : 0);
+    if (t.clusters.size() >= maxClusters)
+        return glyphOf(chars[0], wide);
+    const Glyph g = kGlyphCluster + static_cast<Glyph>(t.clusters.size());
+    t.clusters.push_back(key);
+    t.index.emplace(std::move(key), g);
+    return g | (wide ? kGlyphWide : 0);
+}
+
+std::u32string glyphChars(Glyph g)
+{
+    g &= kGlyphMask;
+    if (g == kWideRight)
+        return {};
+    if (g < kGlyphUnicode)
+        return std::u32string(1, cp437ToUnicode(static_cast<std::uint8_t>(g)));
+    const Glyph v = g & ~kGlyphWide;
+    if (v >= kGlyphCluster) {
+        const ClusterTable& t = clusterTable();
+        const std::size_t i = v - kGlyphCluster;
+        return i < t.clusters.size() ? t.clusters[i] : std::u32string(1, U'\uFFFD');
+    }
+    return std::u32string(1, static_cast<char32_t>(v - kGlyphUnicode));
+}
+
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+void appendGlyphUtf8(std::string& out, Glyph g)
+{
+    for (char32_t c : glyphChars(g))
+        appendUtf8(out, c);
+}
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+#pragma once
+// Turning the bytes of a data file (bulletins, titles and file names of the configuration,
+// banner lines) into the characters shown, in the character set the user chose. Whatever the
+// set, a control byte shows as its CP437 glyph: no byte of a file reaches the terminal as a
+// control.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/glyph.h"
+
+namespace platform {
+
+enum class Charset : std::uint8_t {
+    Cp437,   // the DOS screen's code page: one byte, one glyph
+    Utf8,
+    Latin1,  // ISO 8859-1, with Windows-1252's printable characters in 0x80..0x9F
+    Auto,    // per file: UTF-8 when it is valid UTF-8 with a multi-byte character, else CP437
+};
+
+// "cp437", "utf-8" (or "utf8"), "latin1", "auto", in any case; nothing for another name.
+std::optional<Charset> charsetFromName(std::string_view name);
+
+// One character of text, as decoded from the front of a byte string.
+struct TextChar {
+    char32_t ch = U' ';   // the character (a control byte or an invalid byte: see glyph)
+    Glyph glyph = ' ';    // what a cell shows of it
+    std::uint8_t bytes = 1;  // bytes of the text it takes, at least 1
+    std::uint8_t width = 1;  // cells: 0 for a combining mark (it joins the character before)
+    bool hidden = false;  // a format character (joiners, direction marks, byte order mark):
+                          // it takes no cell and is not shown
+};
+
+// Decodes the character at the start of text (not empty) in a set other than Auto. In UTF-8
+// an overlong form, a surrogate, a value past U+10FFFF, a stray continuation byte and a
+// sequence cut short are invalid: each byte of them is one U+FFFD.
+TextChar decodeChar(std::string_view text, Charset charset);
+
+// The length of the valid UTF-8 sequence at the start of text, and its character; 0 when the
+// first byte does not start one.
+int utf8Sequence(std::string_view text, char32_t& ch);
+
+// Cells a Unicode character takes on a terminal: 2 for East Asian wide and full-width ones,
+// 0 for combining marks, else 1.
+int charWidth(char32_t c);
+
+// Decides Auto for one file, fed its data in pieces: valid UTF-8 that holds at least one
+// multi-byte character.
+class Utf8Sniffer {
+public:
+    void feed(const unsigned char* data, std::size_t n);
+    bool isUtf8() const { return valid_ && multiByte_ && pending_ == 0; }
+
+private:
+    unsigned char carry_[4] = {};
+    int pending_ = 0;  // bytes of a sequence begun in an earlier piece
+    bool valid_ = true;
+    bool multiByte_ = false;
+};
+
+// Auto decided for a file by reading its data (as DOS text) once; CP437 when it cannot be read.
+Charset sniffFile(const char* path);
+// A set other than Auto stays as it is; Auto is decided for the file.
+Charset charsetForFile(Charset chosen, const char* path);
+
+}  // namespace platform

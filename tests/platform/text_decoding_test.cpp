@@ -1,0 +1,139 @@
+#include "platform/text_decoding.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::Charset;
+using platform::Glyph;
+
+// One decoded character as the table writes it: the character, the bytes it took, its cells
+// (0: a combining mark; -1: hidden) and what its cell shows.
+struct Char {
+    char32_t ch;
+    int bytes;
+    int width;
+    Glyph glyph;
+    bool operator==(const Char&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Char& c)
+{
+    return os << "{U+" << std::hex << static_cast<unsigned>(c.ch) << std::dec << ", " << c.bytes << " bytes, "
+              << c.width << " cells, glyph 0x" << std::hex << c.glyph << std::dec << "}";
+}
+
+std::vector<Char> decodeAll(std::string_view text, Charset cs)
+{
+    std::vector<Char> out;
+    while (!text.empty()) {
+        const platform::TextChar t = platform::decodeChar(text, cs);
+        out.push_back({t.ch, t.bytes, t.hidden ? -1 : t.width, t.hidden ? Glyph{0} : t.glyph});
+        text.remove_prefix(t.bytes);
+    }
+    return out;
+}
+
+constexpr Glyph U(char32_t c) { return platform::kGlyphUnicode + c; }
+constexpr Glyph W(char32_t c) { return (platform::kGlyphUnicode + c) | platform::kGlyphWide; }
+constexpr Glyph FFFD = U(0xFFFD);
+// An invalid byte: the byte itself, one cell of U+FFFD.
+constexpr Char bad(unsigned char b) { return {b, 1, 1, FFFD}; }
+
+struct Case {
+    const char* name;
+    Charset charset;
+    std::string bytes;
+    std::vector<Char> expected;
+};
+
+TEST(TextDecoding, EachCharacterSetAsATable)
+{
+    const std::vector<Case> cases = {
+        // UTF-8: valid forms of every length; a character CP437 has keeps its CP437 byte.
+        {"ascii", Charset::Utf8, "a~", {{'a', 1, 1, 'a'}, {'~', 1, 1, '~'}}},
+        {"two bytes in CP437", Charset::Utf8, "\xC3\xA9\xC2\xA3", {{0xE9, 2, 1, 0x82}, {0xA3, 2, 1, 0x9C}}},
+        {"two bytes not in CP437", Charset::Utf8, "\xC5\x91", {{0x151, 2, 1, U(0x151)}}},
+        {"three bytes", Charset::Utf8, "\xE2\x80\x94\xE2\x82\xAC", {{0x2014, 3, 1, U(0x2014)}, {0x20AC, 3, 1, U(0x20AC)}}},
+        {"wide three bytes", Charset::Utf8, "\xE4\xB8\xAD", {{0x4E2D, 3, 2, W(0x4E2D)}}},
+        {"wide four bytes", Charset::Utf8, "\xF0\x9F\x98\x80", {{0x1F600, 4, 2, W(0x1F600)}}},
+        {"last code point", Charset::Utf8, "\xF4\x8F\xBF\xBF", {{0x10FFFF, 4, 1, U(0x10FFFF)}}},
+        {"combining mark", Charset::Utf8, "e\xCC\x81", {{'e', 1, 1, 'e'}, {0x301, 2, 0, U(0x301)}}},
+        {"byte order mark and joiner hidden", Charset::Utf8, "\xEF\xBB\xBF" "a\xE2\x80\x8D\xE2\x80\xAE",
+         {{0xFEFF, 3, -1, 0}, {'a', 1, 1, 'a'}, {0x200D, 3, -1, 0}, {0x202E, 3, -1, 0}}},
+        // Invalid: each byte one U+FFFD.
+        {"overlong two", Charset::Utf8, "\xC0\xAF\xC1\xBF", {bad(0xC0), bad(0xAF), bad(0xC1), bad(0xBF)}},
+        {"overlong three", Charset::Utf8, "\xE0\x80\xAF", {bad(0xE0), bad(0x80), bad(0xAF)}},
+        {"overlong four", Charset::Utf8, "\xF0\x8F\xBF\xBF", {bad(0xF0), bad(0x8F), bad(0xBF), bad(0xBF)}},
+        {"surrogates", Charset::Utf8, "\xED\xA0\x80\xED\xBF\xBF", {bad(0xED), bad(0xA0), bad(0x80), bad(0xED), bad(0xBF), bad(0xBF)}},
+        {"beyond U+10FFFF", Charset::Utf8, "\xF4\x90\x80\x80\xF5\xFF", {bad(0xF4), bad(0x90), bad(0x80), bad(0x80), bad(0xF5), bad(0xFF)}},
+        {"stray continuation", Charset::Utf8, "a\x80" "b", {{'a', 1, 1, 'a'}, bad(0x80), {'b', 1, 1, 'b'}}},
+        {"cut short at the end", Charset::Utf8, "a\xE2\x82", {{'a', 1, 1, 'a'}, bad(0xE2), bad(0x82)}},
+        {"cut short before ascii", Charset::Utf8, "\xF0\x9F\x98z", {bad(0xF0), bad(0x9F), bad(0x98), {'z', 1, 1, 'z'}}},
+        // Control characters show their CP437 glyph in every set, C1 ones too.
+        {"controls in UTF-8", Charset::Utf8, "\t\x1b\x7f\xC2\x9B", {{9, 1, 1, 9}, {27, 1, 1, 27}, {127, 1, 1, 127}, {0x9B, 2, 1, 0x9B}}},
+        {"controls in Latin-1", Charset::Latin1, "\t\x1b\x81\x9d", {{9, 1, 1, 9}, {27, 1, 1, 27}, {0x81, 1, 1, 0x81}, {0x9D, 1, 1, 0x9D}}},
+        // Latin-1 with Windows-1252's printables.
+        {"Latin-1 letters", Charset::Latin1, "Caf\xE9 \xA3", {{'C', 1, 1, 'C'}, {'a', 1, 1, 'a'}, {'f', 1, 1, 'f'}, {0xE9, 1, 1, 0x82}, {' ', 1, 1, ' '}, {0xA3, 1, 1, 0x9C}}},
+        {"Windows-1252", Charset::Latin1, "\x80\x96\x97\x93\x94\x99", {{0x20AC, 1, 1, U(0x20AC)}, {0x2013, 1, 1, U(0x2013)}, {0x2014, 1, 1, U(0x2014)}, {0x201C, 1, 1, U(0x201C)}, {0x201D, 1, 1, U(0x201D)}, {0x2122, 1, 1, U(0x2122)}}},
+        {"Latin-1 without CP437", Charset::Latin1, "\xFE\xA0", {{0xFE, 1, 1, U(0xFE)}, {0xA0, 1, 1, U(0xA0)}}},
+        // CP437: every byte is its own glyph.
+        {"CP437", Charset::Cp437, "\xE9\x80\x1b\xC3", {{0xE9, 1, 1, 0xE9}, {0x80, 1, 1, 0x80}, {27, 1, 1, 27}, {0xC3, 1, 1, 0xC3}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(decodeAll(c.bytes, c.charset), c.expected) << c.name;
+}
+
+TEST(TextDecoding, CharacterWidths)
+{
+    const std::vector<std::pair<char32_t, int>> cases = {
+        {'a', 1}, {0xE9, 1}, {0x300, 0}, {0x36F, 0}, {0x370, 1}, {0x20D7, 0}, {0x10FF, 1}, {0x1100, 2},
+        {0x3042, 2}, {0xAC00, 2}, {0xD7A3, 2}, {0xD7A4, 1}, {0xFF21, 2}, {0xFF61, 1}, {0x1F600, 2},
+        {0x20000, 2}, {0xFE0F, 0}, {0x2014, 1},
+    };
+    for (const auto& [c, width] : cases)
+        EXPECT_EQ(platform::charWidth(c), width) << "U+" << std::hex << static_cast<unsigned>(c);
+}
+
+TEST(TextDecoding, AutoTakesUtf8OnlyForValidTextWithAMultiByteCharacter)
+{
+    struct Sniff {
+        const char* name;
+        std::vector<std::string> pieces;
+        bool utf8;
+    };
+    const std::vector<Sniff> cases = {
+        {"ascii only", {"plain text\n"}, false},
+        {"one accent", {"Caf\xC3\xA9\n"}, true},
+        {"split between pieces", {"Caf\xC3", "\xA9 \xE2\x82", "\xAC"}, true},
+        {"a four-byte one split thrice", {"\xF0", "\x9F", "\x98", "\x80"}, true},
+        {"Latin-1", {"Caf\xE9\n"}, false},
+        {"a bad byte after good ones", {"\xC3\xA9 \xFF"}, false},
+        {"cut short at the end", {"\xC3\xA9\xE2\x82"}, false},
+        {"a split one that goes wrong", {"\xE2\x82", "A"}, false},
+        {"an overlong form", {"\xC3\xA9\xC0\xAF"}, false},
+        {"empty", {}, false},
+    };
+    for (const Sniff& c : cases) {
+        platform::Utf8Sniffer s;
+        for (const std::string& p : c.pieces)
+            s.feed(reinterpret_cast<const unsigned char*>(p.data()), p.size());
+        EXPECT_EQ(s.isUtf8(), c.utf8) << c.name;
+    }
+}
+
+TEST(TextDecoding, CharsetNames)
+{
+    EXPECT_EQ(platform::charsetFromName("cp437"), Charset::Cp437);
+    EXPECT_EQ(platform::charsetFromName("UTF-8"), Charset::Utf8);
+    EXPECT_EQ(platform::charsetFromName("utf8"), Charset::Utf8);
+    EXPECT_EQ(platform::charsetFromName("latin1"), Charset::Latin1);
+    EXPECT_EQ(platform::charsetFromName("auto"), Charset::Auto);
+    EXPECT_EQ(platform::charsetFromName("koi8-r"), std::nullopt);
+    EXPECT_EQ(platform::charsetFromName(""), std::nullopt);
+}
+
+}  // namespace
