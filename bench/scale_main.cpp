@@ -235,13 +235,15 @@ struct PaintFigure {
     double eventUs;  // one key through the whole program: handling and the repaint after it
 };
 
-// Runs the whole program on a headless terminal: opens the bulletin, then runs `script`.
+// Runs the whole program on a headless terminal: opens the bulletin, runs `script`, quits.
 double runProgram(int cols, int rows, const std::function<void(platform::HeadlessDriver&)>& script)
 {
     platform::HeadlessDriver driver(cols, rows);
     platform::setTerminal(&driver);
     driver.key(platform::bios::Enter);
     script(driver);
+    // Alt-X closes the window, the dialog and the program.
+    driver.key(platform::bios::AltX);
     std::string a0 = "quillory", a1 = bench::textConfig;
     char* argv[] = {a0.data(), a1.data(), nullptr};
     auto t0 = Clock::now();

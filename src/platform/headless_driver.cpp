@@ -72,6 +72,12 @@ HeadlessDriver& HeadlessDriver::wait(int ms)
     return *this;
 }
 
+HeadlessDriver& HeadlessDriver::whenExhausted(Fallback f)
+{
+    fallback_ = std::move(f);
+    return *this;
+}
+
 HeadlessDriver& HeadlessDriver::check(Check c)
 {
     steps_.push_back({Step::Kind::Check, {}, std::move(c), 0, 0, 0});
@@ -132,32 +138,27 @@ InputEvent HeadlessDriver::read(int timeoutMs)
         case Step::Kind::Input: {
             InputEvent e = s.event;
             steps_.pop_front();
-            if (e.type == InputEvent::Type::Mouse) {
-                if (e.action == InputEvent::MouseAction::Press)
-                    held_ = static_cast<std::uint8_t>(held_ | e.button);
-                else if (e.action == InputEvent::MouseAction::Release)
-                    held_ = static_cast<std::uint8_t>(held_ & ~e.button);
-                e.buttons = held_;
-            }
-            return e;
+            return deliver(e);
         }
         }
     }
     exhausted_ = true;
-    if (++fed_ > 1000) {
-        std::fprintf(stderr, "headless driver: the program does not end after its script\n");
+    if (!fallback_) {
+        std::fprintf(stderr, "headless driver: the program asks for input after its script\n");
         std::abort();
     }
-    InputEvent e;
-    if (held_) {
-        e.type = InputEvent::Type::Mouse;
-        e.action = InputEvent::MouseAction::Release;
-        e.button = held_;
-        held_ = 0;
-        return e;
+    return deliver(fallback_(*this));
+}
+
+InputEvent HeadlessDriver::deliver(InputEvent e)
+{
+    if (e.type == InputEvent::Type::Mouse) {
+        if (e.action == InputEvent::MouseAction::Press)
+            held_ = static_cast<std::uint8_t>(held_ | e.button);
+        else if (e.action == InputEvent::MouseAction::Release)
+            held_ = static_cast<std::uint8_t>(held_ & ~e.button);
+        e.buttons = held_;
     }
-    e.type = InputEvent::Type::Key;
-    e.keyCode = (fed_ % 2) ? bios::Esc : bios::AltX;
     return e;
 }
 

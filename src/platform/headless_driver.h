@@ -38,10 +38,15 @@ public:
     std::string text(int x, int y, int length) const;
     std::uint8_t attr(int x, int y) const;
     int flushes() const { return flushes_; }
-    // True when the program asked for more input than the script had. It is then fed Esc
-    // and Alt-X in turn, which closes every level, so that a faulty test still ends.
+    // What the program reads once the script has run out, asked once for each read. The
+    // harness decides what that is; without one the driver stops the process, saying why.
+    using Fallback = std::function<InputEvent(const HeadlessDriver&)>;
+    HeadlessDriver& whenExhausted(Fallback f);
+    // True when the program asked for more input than the script had.
     bool exhausted() const { return exhausted_; }
     std::size_t stepsLeft() const { return steps_.size(); }
+    // The mouse buttons that the input so far holds down.
+    std::uint8_t heldButtons() const { return held_; }
 
     int width() const override { return width_; }
     int height() const override { return height_; }
@@ -72,6 +77,7 @@ private:
         int height = 0;
     };
     HeadlessDriver& mouse(InputEvent::MouseAction action, int x, int y, std::uint8_t button);
+    InputEvent deliver(InputEvent e);
 
     int width_;
     int height_;
@@ -84,7 +90,7 @@ private:
     int cursorY_ = 0;
     bool cursorVisible_ = false;
     bool exhausted_ = false;
-    int fed_ = 0;
+    Fallback fallback_;
     bool monochrome_ = false;
 };
 
