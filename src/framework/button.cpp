@@ -29,9 +29,7 @@ char TButton::hotKey() const
     return static_cast<char>(std::toupper(static_cast<unsigned char>(title[t + 1])));
 }
 
-void TButton::draw() { drawState(false); }
-
-void TButton::drawState(bool down)
+void TButton::draw()
 {
     std::uint16_t cButton;
     if (state & sfDisabled)
@@ -49,27 +47,20 @@ void TButton::drawState(bool down)
     for (int y = 0; y <= size.y - 2; ++y) {
         b.moveChar(0, ' ', static_cast<std::uint8_t>(cButton), size.x);
         b.putAttribute(0, cShadow);
-        int i;
-        if (down) {
-            b.putAttribute(1, cShadow);
-            i = 2;
-        } else {
-            b.putAttribute(s, cShadow);
-            b.putChar(s, static_cast<char>(y == 0 ? 0xDC : 0xDB));  // ▄ then █
-            i = 1;
-        }
+        b.putAttribute(s, cShadow);
+        b.putChar(s, static_cast<char>(y == 0 ? 0xDC : 0xDB));  // ▄ then █
         if (y == titleRow && !title.empty()) {
             int l = cstrlen(title);
             int width = s - 1;
             int indent = (flags & bfLeftJust) ? 1 : (width - l) / 2;
             if (indent < 0)
                 indent = 0;
-            b.moveCStr(i + indent, title, cButton);
+            b.moveCStr(1 + indent, title, cButton);
         }
         writeLine(0, y, size.x, 1, b);
     }
     b.moveChar(0, ' ', cShadow, 2);
-    b.moveChar(2, down ? ' ' : static_cast<char>(0xDF), cShadow, s - 1);  // ▀
+    b.moveChar(2, static_cast<char>(0xDF), cShadow, s - 1);  // ▀
     writeLine(0, size.y - 1, size.x, 1, b);
 }
 
@@ -97,13 +88,9 @@ void TButton::handleEvent(TEvent& event)
         }
         if (!(state & sfSelected) && (options & ofSelectable))
             select();
-        // Shown pressed while the pointer stays on it; released over it, it acts.
-        bool down = false;
-        do {
-            bool inside = clickRect.contains(makeLocal(event.mouse.where));
-            if (inside != down)
-                down = inside;
-        } while (mouseEvent(event, evMouseMove));
+        // It looks the same while held; it acts when the button is released over it.
+        while (mouseEvent(event, evMouseMove))
+            continue;
         if (clickRect.contains(makeLocal(event.mouse.where)))
             press();
         clearEvent(event);

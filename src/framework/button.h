@@ -23,6 +23,5 @@ public:
     bool amDefault;
 
 private:
-    void drawState(bool down);
     char hotKey() const;
 };

@@ -29,8 +29,6 @@ TPalette TFrame::getPalette() const
     return TPalette(p, sizeof p);
 }
 
-void TFrame::setState(std::uint16_t aState, bool enable) { TView::setState(aState, enable); }
-
 void TFrame::draw()
 {
     auto* w = dynamic_cast<TWindow*>(owner);

@@ -9,5 +9,4 @@ public:
     void draw() override;
     void handleEvent(TEvent& event) override;
     TPalette getPalette() const override;
-    void setState(std::uint16_t aState, bool enable) override;
 };

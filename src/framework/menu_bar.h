@@ -1,7 +1,7 @@
 #pragma once
 #include "framework/view.h"
 
-// The top bar. The program has no menus, so it stays an empty bar.
+// The top bar, drawn as an empty bar across its row: it holds no menus.
 class TMenuBar : public TView {
 public:
     explicit TMenuBar(const TRect& bounds);

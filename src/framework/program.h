@@ -46,7 +46,7 @@ public:
     virtual void idle() {}
 
     // Passes the view on when it can be used; destroys it and returns null otherwise.
-    TView* validView(TView* p);
+    [[nodiscard]] TView* validView(TView* p);
 
     static TStatusLine* initStatusLine(TRect r);
     static TMenuBar* initMenuBar(TRect r);

@@ -44,8 +44,8 @@ TStatusLine::TStatusLine(const TRect& bounds, TStatusDef& aDefs) : TView(bounds)
     growMode = gfGrowLoY | gfGrowHiX | gfGrowHiY;
     options |= ofPreProcess;
     eventMask |= evBroadcast;
-    // Every help context uses the first definition that covers it; the program has one
-    // context, so the first definition covering 0 is the one shown.
+    // The items shown are those of the first definition covering the line's help context,
+    // chosen once here: the line does not follow later changes of context.
     for (TStatusDef* d = defs; d; d = d->next)
         if (d->min <= helpCtx && helpCtx <= d->max) {
             items = d->items;

@@ -44,7 +44,7 @@ public:
     virtual void setState(std::uint16_t aState, bool enable);
     virtual void changeBounds(const TRect& bounds);
     virtual void sizeLimits(TPoint& min, TPoint& max);
-    virtual bool valid(std::uint16_t command);
+    [[nodiscard]] virtual bool valid(std::uint16_t command);
     virtual std::uint16_t execute();
     virtual void endModal(std::uint16_t command);
     virtual void getEvent(TEvent& event);
@@ -137,4 +137,4 @@ void* message(TView* receiver, std::uint16_t what, std::uint16_t command, void* 
 void destroy(TView* view);
 
 // A heap copy of a NUL-terminated string, exactly its length plus one byte (null for null).
-char* NewStr(const char* s);
+[[nodiscard]] char* NewStr(const char* s);

@@ -33,8 +33,6 @@ TPalette TWindow::getPalette() const
 
 const char* TWindow::getTitle(short) const { return title.c_str(); }
 
-void TWindow::setState(std::uint16_t aState, bool enable) { TGroup::setState(aState, enable); }
-
 void TWindow::sizeLimits(TPoint& min, TPoint& max)
 {
     TView::sizeLimits(min, max);

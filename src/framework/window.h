@@ -26,7 +26,6 @@ public:
 
     void handleEvent(TEvent& event) override;
     TPalette getPalette() const override;
-    void setState(std::uint16_t aState, bool enable) override;
     void sizeLimits(TPoint& min, TPoint& max) override;
     void calcBounds(TRect& bounds) override;
     virtual void close();

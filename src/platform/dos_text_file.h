@@ -20,7 +20,7 @@ public:
     // Opens for reading. Returns 0, or the system error number of the failed open. A directory
     // is refused with EISDIR; a FIFO without a writer reads as an empty file instead of
     // blocking the program.
-    int open(const char* path);
+    [[nodiscard]] int open(const char* path);
     void close();
     bool isOpen() const { return fd_ >= 0; }
 
@@ -34,10 +34,10 @@ public:
     int get();
     // Up to `max` data bytes into `out`, as get() would give them one by one; 0 at the end of
     // the data or after a read error.
-    std::size_t read(unsigned char* out, std::size_t max);
+    [[nodiscard]] std::size_t read(unsigned char* out, std::size_t max);
     // The same, but when no byte has come after waitMs (a FIFO or device that has nothing
     // to give yet) returns what it has, 0 perhaps, without being at the end.
-    std::size_t read(unsigned char* out, std::size_t max, int waitMs);
+    [[nodiscard]] std::size_t read(unsigned char* out, std::size_t max, int waitMs);
 
     // True once a read has met the end of the data (a Ctrl-Z byte or the end of the file).
     bool atEnd() const { return eof_; }
@@ -55,7 +55,7 @@ public:
     // capacity - 1 characters and always a terminating NUL (characters beyond the capacity are
     // taken but not stored). A read that meets the end having stored nothing fails and sets
     // failed(); so does every read that starts after the end or after a failure.
-    LineRead readLine(char* buffer, std::size_t capacity, int limit, char delimiter);
+    [[nodiscard]] LineRead readLine(char* buffer, std::size_t capacity, int limit, char delimiter);
 
 private:
     enum class Fill { Data, End, Waiting };

@@ -51,16 +51,16 @@ public:
 
     // After close(): waits up to timeoutMs (negative: without limit) for the command to end.
     // True once it has ended, or when there is no command.
-    bool waitCommand(int timeoutMs);
+    [[nodiscard]] bool waitCommand(int timeoutMs);
     // Leaves a command that still runs to end by itself; it is reaped later, never waited for.
     void abandonCommand();
     // After the command has ended: what the user should be told about it (a status other
     // than 0, or input it stopped reading), else an empty string.
-    std::string commandFault() const;
+    [[nodiscard]] std::string commandFault() const;
 
     // Where "LPT1" goes with these settings, for messages and tests: a path, a "|command",
     // or an empty string when nothing is available.
-    static std::string resolveTarget(const Settings& settings);
+    [[nodiscard]] static std::string resolveTarget(const Settings& settings);
 
 private:
     void flushBuffer();

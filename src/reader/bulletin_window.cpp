@@ -10,6 +10,12 @@
 #include "reader/bulletin_state.h"
 #include "reader/text_store.h"
 
+namespace {
+// What execView returns when the window ends, whichever way it ends; the Select Bulletin
+// dialog does not look at it.
+constexpr std::uint16_t windowClosed = 1;
+}  // namespace
+
 TBulletinWindow::TBulletinWindow(const TRect& bounds, const char* aTitle, short aNumber)
     : TWindowInit(&TWindow::initFrame), TWindow(bounds, aTitle, aNumber)
 {
@@ -27,13 +33,13 @@ void TBulletinWindow::handleEvent(TEvent& event)
     TWindow::handleEvent(event);
     if (event.what == evKeyDown) {
         if (event.keyDown.keyCode == kbEsc) {
-            endModal(1);
+            endModal(windowClosed);
             clearEvent(event);
         }
     } else if (event.what == evCommand) {
         switch (event.message.command) {
         case cmQuit:
-            endModal(1);
+            endModal(windowClosed);
             event.setCommand(evCommand, cmQuit, nullptr);
             putEvent(event);
             clearEvent(event);
@@ -43,7 +49,7 @@ void TBulletinWindow::handleEvent(TEvent& event)
             clearEvent(event);
             break;
         case cmCancel:
-            endModal(1);
+            endModal(windowClosed);
             clearEvent(event);
             break;
         case cmAbout:

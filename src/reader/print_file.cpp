@@ -24,9 +24,10 @@ int printFile()
     // up to the size it has now: a file that grows meanwhile (printed onto itself through a
     // command, say) still ends. Text mode on both sides: CR dropped and Ctrl-Z ending the
     // input, LF sent as CR LF.
+    // A file that cannot be read gives an empty copy.
     platform::DosTextFile in;
-    in.open(currentBulletinFile);
-    in.stopAtPresentSize();
+    if (in.open(currentBulletinFile) == 0)
+        in.stopAtPresentSize();
     const std::optional<platform::FileIdentity> source = in.identity();
     platform::PrinterStream printer;
     const std::string problem = printer.open(platform::settings(), source ? &*source : nullptr);
