@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,11 +41,29 @@ std::set<std::string> allowedFrom(const std::string& folder)
     return allowed;
 }
 
+// The quoted target of an #include line, or nothing. Plain scanning rather than <regex>:
+// GCC 12 warns falsely inside <regex> in the sanitizer build.
+std::optional<std::string> quotedInclude(const std::string& line)
+{
+    std::size_t i = line.find_first_not_of(" \t");
+    if (i == std::string::npos || line[i] != '#')
+        return std::nullopt;
+    i = line.find_first_not_of(" \t", i + 1);
+    if (i == std::string::npos || line.compare(i, 7, "include") != 0)
+        return std::nullopt;
+    i = line.find_first_not_of(" \t", i + 7);
+    if (i == std::string::npos || line[i] != '"')
+        return std::nullopt;
+    const std::size_t end = line.find('"', i + 1);
+    if (end == std::string::npos)
+        return std::nullopt;
+    return line.substr(i + 1, end - i - 1);
+}
+
 // One line per fault: a source in a folder the table does not know, or an include of a
 // folder (or of no folder) that its own folder may not build on.
 std::vector<std::string> layerFaults(const fs::path& src)
 {
-    static const std::regex quoted(R"(^\s*#\s*include\s*"([^"]*)\")");
     std::vector<std::string> faults;
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
         if (!entry.is_regular_file())
@@ -64,10 +82,10 @@ std::vector<std::string> layerFaults(const fs::path& src)
         std::ifstream in(entry.path());
         std::string line;
         for (int number = 1; std::getline(in, line); ++number) {
-            std::smatch m;
-            if (!std::regex_search(line, m, quoted))
+            const std::optional<std::string> quoted = quotedInclude(line);
+            if (!quoted)
                 continue;
-            const std::string target = m[1];
+            const std::string& target = *quoted;
             const auto slash = target.find('/');
             const std::string targetFolder = slash == std::string::npos ? "" : target.substr(0, slash);
             if (!allowed.contains(targetFolder))

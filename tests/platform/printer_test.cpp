@@ -77,7 +77,7 @@ protected:
         for (unsigned char c : bytes)
             printer.put(c);
         printer.close();
-        printer.waitCommand(-1);
+        EXPECT_TRUE(printer.waitCommand(-1)) << "the command did not end";
         return true;
     }
 
@@ -464,7 +464,7 @@ TEST_F(PrinterTest, DeviceWithoutPermissionFallsBackToTheSpooler)
             printer.put('b');
             printer.put('\n');
             printer.close();
-            printer.waitCommand(-1);
+            EXPECT_TRUE(printer.waitCommand(-1)) << "the command did not end";
             return message + "|";
         });
         EXPECT_EQ(got + readAll(spooled), c.result) << "setting \"" << c.setting << "\", search path " << c.searchPath;
