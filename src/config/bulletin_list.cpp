@@ -61,6 +61,34 @@ void TBulletinList::handleEvent(TEvent& event)
     }
     default:
         handleOtherEvent(event);
+        // A letter or digit that the list's own keys left alone moves to the next entry
+        // that begins with it.
+        if (event.what == evKeyDown) {
+            short next = nextEntryStartingWith(titles, entryCount, focused,
+                                               static_cast<char>(event.keyDown.charCode));
+            if (next >= 0) {
+                focusItemNum(next);
+                clearEvent(event);
+            }
+        }
         break;
     }
+}
+
+short nextEntryStartingWith(const char (*titles)[BulletinTable::titleSize], int count, int focused,
+                            char c)
+{
+    auto lower = [](unsigned char ch) { return ch >= 'A' && ch <= 'Z' ? ch + 32 : ch; };
+    const auto key = static_cast<unsigned char>(c);
+    if (!((key >= '0' && key <= '9') || (key >= 'a' && key <= 'z') || (key >= 'A' && key <= 'Z')))
+        return -1;
+    for (int n = 1; n <= count; ++n) {
+        const int i = (focused + n) % count;
+        const char* t = titles[i];
+        while (*t == ' ' || *t == '\t')
+            ++t;
+        if (lower(static_cast<unsigned char>(*t)) == lower(key))
+            return static_cast<short>(i);
+    }
+    return -1;
 }

@@ -22,3 +22,9 @@ public:
 
     std::int16_t itemCount = 0;
 };
+
+// The entry after `focused` (wrapping past the end, `focused` itself last) whose title begins
+// with the letter or digit c, case and leading blanks aside; -1 when none does, or c is no
+// letter or digit.
+short nextEntryStartingWith(const char (*titles)[BulletinTable::titleSize], int count, int focused,
+                            char c);

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "framework/keys.h"
 #include "framework/scroll_bar.h"
+#include "framework/system_error.h"
 #include "program_common/commands.h"
 #include "program_common/help_boxes.h"
 #include "reader/bulletin_state.h"
+#include "reader/find_text.h"
 #include "reader/text_store.h"
 
 namespace {
@@ -35,6 +38,13 @@ void TBulletinWindow::handleEvent(TEvent& event)
         if (event.keyDown.keyCode == kbEsc) {
             endModal(windowClosed);
             clearEvent(event);
+        } else if (event.keyDown.charCode == '/' || event.keyDown.keyCode == kbF7) {
+            clearEvent(event);
+            openFind();
+        } else if (event.keyDown.charCode == 'n' || event.keyDown.charCode == 'N') {
+            const bool forward = event.keyDown.charCode == 'n';
+            clearEvent(event);
+            findAgain(forward);
         }
     } else if (event.what == evCommand) {
         switch (event.message.command) {
@@ -66,6 +76,39 @@ void TBulletinWindow::handleEvent(TEvent& event)
     }
 }
 
+TBulletinViewer* TBulletinWindow::viewer() const
+{
+    return dynamic_cast<TBulletinViewer*>(firstThat([](TView* v) { return dynamic_cast<TBulletinViewer*>(v) != nullptr; }));
+}
+
+void TBulletinWindow::openFind()
+{
+    if (showFindDialog(lastFindText))
+        runFind(true);
+}
+
+void TBulletinWindow::findAgain(bool forward)
+{
+    if (lastFindText[0] == '\0')
+        openFind();
+    else
+        runFind(forward);
+}
+
+void TBulletinWindow::runFind(bool forward)
+{
+    TBulletinViewer* v = viewer();
+    if (!v)
+        return;
+    if (lastFindText[0] == '\0') {
+        v->clearFind();
+    } else if (!v->find(lastFindText, forward)) {
+        std::string text = "Not found: ";
+        text += lastFindText;
+        systemMessageLine(text.c_str());
+    }
+}
+
 TBulletinViewer::TBulletinViewer(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar)
     : TScroller(bounds, aHScrollBar, aVScrollBar)
 {
@@ -79,6 +122,7 @@ TBulletinViewer::~TBulletinViewer() = default;
 void TBulletinViewer::draw()
 {
     auto color = static_cast<std::uint8_t>(getColor(0x0301) & 0xFF);
+    auto highlightColor = static_cast<std::uint8_t>(getColor(2));
     // Rows are built in a draw buffer; a viewer wider than it (a very wide terminal) shows
     // blanks past its end rather than overrunning it.
     const int width = std::min(size.x, maxViewWidth);
@@ -98,7 +142,38 @@ void TBulletinViewer::draw()
                 row[n] = '\0';
                 b.moveBuf(0, row, color, static_cast<int>(n));
             }
+            if (highlight[0] != '\0') {
+                // Every match, also one that the view shows only in part.
+                const int n = static_cast<int>(std::strlen(highlight));
+                for (int column : matchColumns(line, highlight))
+                    for (int x = std::max(column, delta.x); x < column + n && x - delta.x < width; ++x)
+                        b.putAttribute(x - delta.x, highlightColor);
+            }
         }
         writeLine(0, i, width, 1, b);
     }
+}
+
+bool TBulletinViewer::find(const char* text, bool forward)
+{
+    std::strncpy(highlight, text, findTextLength);
+    highlight[findTextLength] = '\0';
+    drawView();
+    const int from = foundLine >= 0 && delta.y == foundTop ? foundLine : delta.y;
+    auto match = findLine(bulletinLines, std::min<int>(bulletinLineCount, maxBulletinLines), highlight, from, forward);
+    if (!match)
+        return false;
+    const int length = static_cast<int>(std::strlen(highlight));
+    scrollTo(columnToShow(delta.x, size.x, match->column, length), match->line);
+    // A line near the end cannot come to the top; the view then stops short of it.
+    foundLine = match->line;
+    foundTop = delta.y;
+    return true;
+}
+
+void TBulletinViewer::clearFind()
+{
+    highlight[0] = '\0';
+    foundLine = foundTop = -1;
+    drawView();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "framework/scroller.h"
 #include "framework/window.h"
+#include "reader/find_dialog.h"
 
 // The framed, numbered window in which a bulletin is read.
 class TBulletinWindow : public TWindow {
@@ -8,6 +9,14 @@ public:
     TBulletinWindow(const TRect& bounds, const char* aTitle, short aNumber);
     ~TBulletinWindow() override;
     void handleEvent(TEvent& event) override;
+
+private:
+    class TBulletinViewer* viewer() const;
+    // The Find box, then a search forward for its text.
+    void openFind();
+    // A search for the text searched last; with none yet, the Find box.
+    void findAgain(bool forward);
+    void runFind(bool forward);
 };
 
 // Paints the lines of the text store over a fixed area of 133 columns by 1000 lines.
@@ -19,4 +28,17 @@ public:
     TBulletinViewer(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar);
     ~TBulletinViewer() override;
     void draw() override;
+
+    // Finds the text from the line after the one shown first (or, while the view stands where
+    // the last search put it, after the line that search found), shows the line found as the
+    // first one and as much sideways as the match needs, and highlights every match in view
+    // from now on. False, with the view left where it is, when the text is nowhere.
+    bool find(const char* text, bool forward);
+    // No more highlighting, and the next search starts from the line shown first.
+    void clearFind();
+
+private:
+    char highlight[findTextLength + 1] = {};
+    int foundLine = -1;  // the line the last search found, and the first line it showed
+    int foundTop = -1;
 };

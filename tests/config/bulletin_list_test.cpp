@@ -149,6 +149,60 @@ TEST_F(BulletinListTest, KeysMoveTheFocusAsTheFrameworkListDoes)
     }
 }
 
+TEST_F(BulletinListTest, ALetterOrDigitMovesToTheNextTitleThatBeginsWithIt)
+{
+    dir.write("QXDATA.DAT",
+              "A.TXT,Welcome,R,930101,991231\n"
+              "B.TXT,  staff telephone directory,R,930101,991231\n"
+              "C.TXT,Safety notice,R,930101,991231\n"
+              "D.TXT,2027 holidays,R,930101,991231\n"
+              "E.TXT,Staff car park,R,930101,991231\n"
+              "F.TXT,Winter heating,R,930101,991231\n");
+    std::strcpy(configFileName, "QXDATA.DAT");
+    platform::setToday(19950101);
+    struct Case {
+        const char* name;
+        short start;
+        char typed;
+        short focused;
+        bool consumed;
+        int selections;
+    };
+    const Case cases[] = {
+        {"the next title with the letter, leading blanks aside", 0, 's', 1, true, 0},
+        {"case aside", 0, 'S', 1, true, 0},
+        {"on from the focused entry", 1, 's', 2, true, 0},
+        {"and on", 2, 's', 4, true, 0},
+        {"wrapping past the end", 4, 's', 1, true, 0},
+        {"the focused entry itself, when it is the only one", 0, 'w', 5, true, 0},
+        {"wrapping to the only one", 5, 'w', 0, true, 0},
+        {"a digit", 0, '2', 3, true, 0},
+        {"no title with the letter: nothing happens", 2, 'x', 2, false, 0},
+        {"a blank is no letter: it still selects", 3, ' ', 3, true, 1},
+        {"nor is punctuation", 3, '/', 3, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessApp h;
+        auto* d = new ListDialog;
+        d->list->focusItemNum(c.start);
+        const auto key = bk::charKey(static_cast<unsigned char>(c.typed));
+        h.driver().key(key);
+        run(h, d);
+        EXPECT_EQ(d->list->focused, c.focused);
+        EXPECT_EQ(d->unhandledKeys, c.consumed ? std::vector<std::uint16_t>{} : std::vector<std::uint16_t>{key});
+        EXPECT_EQ(d->selections(), c.selections) << joined(d->log);
+        destroy(d);
+    }
+    // Alt with a letter carries no character: it is no typed letter.
+    HeadlessApp h;
+    auto* d = new ListDialog;
+    h.driver().key(kbAltS);
+    run(h, d);
+    EXPECT_EQ(d->list->focused, 0);
+    destroy(d);
+}
+
 TEST_F(BulletinListTest, EnterIsLeftToTheDialog)
 {
     writeEntries(3);

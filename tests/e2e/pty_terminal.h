@@ -38,6 +38,7 @@ inline constexpr std::string_view CtrlLeft = "\x1b[1;5D";
 inline constexpr std::string_view CtrlRight = "\x1b[1;5C";
 inline constexpr std::string_view F1 = "\x1bOP";
 inline constexpr std::string_view F3 = "\x1bOR";
+inline constexpr std::string_view F7 = "\x1b[18~";
 inline constexpr std::string_view F10 = "\x1b[21~";
 
 // Alt-c: xterm's default (metaSendsEscape) sends ESC before the letter.

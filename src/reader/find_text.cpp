@@ -1,0 +1,81 @@
+#include "reader/find_text.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// ASCII case only: CP437's accented capitals have lower-case forms that are not one fixed
+// distance away, and are left to match exactly.
+unsigned char lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
+
+bool matchesAt(std::string_view line, std::size_t at, std::string_view text, bool exact)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto a = static_cast<unsigned char>(line[at + i]);
+        auto b = static_cast<unsigned char>(text[i]);
+        if (exact ? a != b : lower(a) != lower(b))
+            return false;
+    }
+    return true;
+}
+
+std::optional<int> findFrom(std::string_view line, std::string_view text, int from, bool exact)
+{
+    if (text.empty() || text.size() > line.size() || from < 0)
+        return std::nullopt;
+    for (std::size_t at = static_cast<std::size_t>(from); at + text.size() <= line.size(); ++at)
+        if (matchesAt(line, at, text, exact))
+            return static_cast<int>(at);
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool caseMatters(std::string_view text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+std::optional<int> findInLine(std::string_view line, std::string_view text, int from)
+{
+    return findFrom(line, text, from, caseMatters(text));
+}
+
+std::vector<int> matchColumns(std::string_view line, std::string_view text)
+{
+    std::vector<int> columns;
+    const bool exact = caseMatters(text);
+    for (auto at = findFrom(line, text, 0, exact); at;
+         at = findFrom(line, text, *at + static_cast<int>(text.size()), exact))
+        columns.push_back(*at);
+    return columns;
+}
+
+std::optional<LineMatch> findLine(const char* const* lines, int count, std::string_view text,
+                                  int from, bool forward)
+{
+    if (count <= 0 || text.empty())
+        return std::nullopt;
+    int i;
+    if (forward)
+        i = from + 1 >= 0 && from + 1 < count ? from + 1 : 0;
+    else
+        i = from - 1 >= 0 ? std::min(from - 1, count - 1) : count - 1;
+    for (int n = 0; n < count; ++n) {
+        std::string_view line = lines[i] ? std::string_view(lines[i]) : std::string_view();
+        if (auto column = findInLine(line, text))
+            return LineMatch{i, *column};
+        i = forward ? (i + 1) % count : (i + count - 1) % count;
+    }
+    return std::nullopt;
+}
+
+int columnToShow(int first, int width, int column, int length)
+{
+    if (column < first || length > width)
+        return column;
+    if (column + length > first + width)
+        return column + length - width;
+    return first;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Finding a text in the lines of a bulletin, as the display window shows them. Pure functions
+// over the lines: they know nothing of windows.
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+// Case is ignored unless the text holds a capital letter; then it must match exactly.
+bool caseMatters(std::string_view text);
+
+// The column of the first match in the line at or after `from`; nullopt when there is none
+// or the text is empty.
+std::optional<int> findInLine(std::string_view line, std::string_view text, int from = 0);
+
+// The columns of every match in the line, left to right, none overlapping the one before.
+std::vector<int> matchColumns(std::string_view line, std::string_view text);
+
+struct LineMatch {
+    int line;
+    int column;  // of the first match in that line
+    bool operator==(const LineMatch&) const = default;
+};
+
+// Looks through the `count` lines for the text, starting with the line after `from`
+// (forward) or the one before it (backward), wrapping past either end, so that line `from`
+// itself comes last. `from` may lie beyond the lines (a window scrolled past the text).
+// A null line counts as empty. Nothing is found in no lines or for an empty text.
+std::optional<LineMatch> findLine(const char* const* lines, int count, std::string_view text,
+                                  int from, bool forward);
+
+// The first column to show so that `length` columns from `column` are in sight in a view
+// `width` columns wide that now shows from `first`: `first` itself when they already are,
+// else as little a move as will do; a match wider than the view shows its start.
+int columnToShow(int first, int width, int column, int length);

@@ -1,0 +1,103 @@
+// Finding a text over the stored lines, without any window.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "reader/find_text.h"
+
+std::ostream& operator<<(std::ostream& os, const LineMatch& m)
+{
+    return os << "line " << m.line << " column " << m.column;
+}
+
+namespace {
+
+// Five lines: the same surname in lines 1 and 4, a word in two cases in lines 1 and 3, an
+// empty line, and a match only in the last line.
+const char* const directory[] = {
+    "Staff list",
+    "Abbott, Alan     Sales",
+    "",
+    "Brown, Ann       sales north",
+    "Abbott, Brenda   Payroll",
+};
+constexpr int lineCount = 5;
+
+struct FindCase {
+    const char* name;
+    std::string text;
+    int from;  // the first line shown
+    bool forward;
+    std::optional<LineMatch> expected;
+};
+
+TEST(FindLine, OverTheStoredLines)
+{
+    const FindCase cases[] = {
+        {"forward from the line after the first shown", "abbott", 0, true, LineMatch{1, 0}},
+        {"the next match", "abbott", 1, true, LineMatch{4, 0}},
+        {"wraps to the first line", "abbott", 4, true, LineMatch{1, 0}},
+        {"wraps to line 0 itself", "staff", 3, true, LineMatch{0, 0}},
+        {"the line shown first comes last", "alan", 1, true, LineMatch{1, 8}},
+        {"previous", "abbott", 4, false, LineMatch{1, 0}},
+        {"previous wraps to the last line", "abbott", 1, false, LineMatch{4, 0}},
+        {"previous from line 0 starts at the last line", "brown", 0, false, LineMatch{3, 0}},
+        {"no capital: case is ignored", "sales", 0, true, LineMatch{1, 17}},
+        {"no capital: the lower-case one too", "sales", 1, true, LineMatch{3, 17}},
+        {"a capital: case must match", "Sales", 1, true, LineMatch{1, 17}},
+        {"a capital anywhere in the text counts", "sALES", 0, true, std::nullopt},
+        {"all capitals find nothing written otherwise", "SALES", 0, true, std::nullopt},
+        {"a match only in the last stored line", "payroll", 0, true, LineMatch{4, 17}},
+        {"the last stored line, backward", "payroll", 0, false, LineMatch{4, 17}},
+        {"a view scrolled past the text searches from the first line", "abbott", 500, true, LineMatch{1, 0}},
+        {"and backward from the last line", "abbott", 500, false, LineMatch{4, 0}},
+        {"the first match of the line, not a later one", "a", 2, true, LineMatch{3, 7}},
+        {"a text longer than any line", std::string(40, 'a'), 0, true, std::nullopt},
+        {"nowhere", "zebra", 2, true, std::nullopt},
+        {"an empty text finds nothing", "", 0, true, std::nullopt},
+    };
+    for (const FindCase& c : cases)
+        EXPECT_EQ(findLine(directory, lineCount, c.text, c.from, c.forward), c.expected) << c.name;
+}
+
+TEST(FindLine, NoLinesAndNullLines)
+{
+    EXPECT_EQ(findLine(nullptr, 0, "a", 0, true), std::nullopt) << "a bulletin of no lines";
+    EXPECT_EQ(findLine(directory, 0, "Staff", 0, false), std::nullopt);
+    const char* const withNull[] = {"x", nullptr, "y x"};
+    EXPECT_EQ(findLine(withNull, 3, "x", 0, true), (LineMatch{2, 2})) << "a null line is empty";
+}
+
+TEST(FindLine, EveryMatchOfALineForTheHighlight)
+{
+    EXPECT_EQ(matchColumns("Abbott, abbott and ABBOTT", "abbott"), (std::vector<int>{0, 8, 19}));
+    EXPECT_EQ(matchColumns("Abbott, abbott and ABBOTT", "Abbott"), (std::vector<int>{0}));
+    EXPECT_EQ(matchColumns("aaaa", "aa"), (std::vector<int>{0, 2})) << "matches do not overlap";
+    EXPECT_EQ(matchColumns("tab\there", "\there"), (std::vector<int>{3})) << "bytes as shown, a tab too";
+    EXPECT_TRUE(matchColumns("abc", "").empty());
+    EXPECT_TRUE(matchColumns("", "a").empty());
+}
+
+TEST(FindLine, SidewaysOnlyAsFarAsTheMatchNeeds)
+{
+    struct Case {
+        const char* name;
+        int first, width, column, length, expected;
+    };
+    const Case cases[] = {
+        {"in view: no move", 0, 76, 10, 6, 0},
+        {"ends on the last column: no move", 0, 76, 70, 6, 0},
+        {"past the visible columns: its end on the last one", 0, 76, 100, 6, 30},
+        {"one column past", 0, 76, 71, 6, 1},
+        {"left of the view: its start on the first column", 40, 76, 10, 6, 10},
+        {"in a view scrolled sideways: no move", 40, 76, 50, 6, 40},
+        {"wider than the view: its start", 0, 10, 30, 20, 30},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(columnToShow(c.first, c.width, c.column, c.length), c.expected) << c.name;
+}
+
+}  // namespace
