@@ -290,6 +290,31 @@ TEST_F(BulletinListTest, ADoubleClickSelectsAtTheSecondPressAndLeavesTheRelease)
     destroy(d);
 }
 
+TEST_F(BulletinListTest, ADoubleClickNeedsTheSameButtonTwice)
+{
+    struct Case {
+        std::uint8_t first, second;
+        int selections;
+    } cases[] = {
+        {platform::kMouseLeft, platform::kMouseLeft, 1},
+        {platform::kMouseLeft, platform::kMouseRight, 0},
+        {platform::kMouseRight, platform::kMouseLeft, 0},
+    };
+    writeEntries(12);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "buttons " << int(c.first) << " then " << int(c.second));
+        HeadlessApp h;
+        auto* d = new ListDialog;
+        h.driver()
+            .press(listX, rowOf(2), c.first).release(listX, rowOf(2), c.first)
+            .press(listX, rowOf(2), c.second).release(listX, rowOf(2), c.second);
+        run(h, d);
+        EXPECT_EQ(d->list->focused, 2) << "each press moves the focus";
+        EXPECT_EQ(d->selections(), c.selections) << joined(d->log);
+        destroy(d);
+    }
+}
+
 TEST_F(BulletinListTest, DraggingOutsideScrollsOneEntryOnEveryFourthRepeat)
 {
     struct Case {

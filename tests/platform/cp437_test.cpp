@@ -37,6 +37,48 @@ TEST(Cp437, BytesShowAsTheirPcGlyphs)
             << "byte " << hex(c.byte);
 }
 
+// The code page whole, sixteen bytes a row, as a PC shows it; bytes 0 and 255 are blank.
+// Written out apart from the program's own table, so that a wrong glyph anywhere shows.
+constexpr const char* kCodePage[16] = {
+    " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼", "►◄↕‼¶§▬↨↑↓→←∟↔▲▼", " !\"#$%&'()*+,-./", "0123456789:;<=>?",
+    "@ABCDEFGHIJKLMNO", "PQRSTUVWXYZ[\\]^_", "`abcdefghijklmno", "pqrstuvwxyz{|}~⌂",
+    "ÇüéâäàåçêëèïîìÄÅ", "ÉæÆôöòûùÿÖÜ¢£¥₧ƒ", "áíóúñÑªº¿⌐¬½¼¡«»", "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
+    "└┴┬├─┼╞╟╚╔╩╦╠═╬╧", "╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀", "αßΓπΣσµτΦΘΩδ∞φε∩", "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■ ",
+};
+
+// The code points of one UTF-8 row.
+std::u32string decodeUtf8(const std::string& s)
+{
+    std::u32string out;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+        char32_t c = extra == 0 ? b : b & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k)
+            c = (c << 6) | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3F);
+        out.push_back(c);
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return out;
+}
+
+TEST(Cp437, TheWholeTableInBothDirections)
+{
+    for (int row = 0; row < 16; ++row) {
+        const std::u32string glyphs = decodeUtf8(kCodePage[row]);
+        ASSERT_EQ(glyphs.size(), 16u) << "row " << row;
+        for (int col = 0; col < 16; ++col) {
+            const auto byte = static_cast<std::uint8_t>(row * 16 + col);
+            const char32_t glyph = glyphs[static_cast<std::size_t>(col)];
+            EXPECT_EQ(static_cast<std::uint32_t>(cp437ToUnicode(byte)), static_cast<std::uint32_t>(glyph))
+                << "byte " << hex(byte);
+            // The blank bytes give back the space's byte, which is the blank that stays.
+            const std::uint8_t back = (byte == 0x00 || byte == 0xFF) ? 0x20 : byte;
+            EXPECT_EQ(cp437FromUnicode(glyph), std::optional<std::uint8_t>(back)) << "glyph of byte " << hex(byte);
+        }
+    }
+}
+
 TEST(Cp437, NoByteBecomesAControlCharacter)
 {
     for (int b = 0; b < 256; ++b) {

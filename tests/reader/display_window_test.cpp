@@ -129,6 +129,43 @@ TEST(DisplayWindow, BoxesOverTheWindowLeaveItsScrollPosition)
     EXPECT_FALSE(p.driver().exhausted());
 }
 
+// The bar's lower end: whatever moves up at the top of a bulletin leaves the screen as it was,
+// line 0 on the first row and the thumb at the top.
+TEST(DisplayWindow, NothingScrollsAboveTheFirstLine)
+{
+    struct Case {
+        const char* name;
+        std::function<void(HeadlessDriver&)> moves;
+    } cases[] = {
+        {"Up", [](HeadlessDriver& d) { d.key(kbUp); }},
+        {"Up three times", [](HeadlessDriver& d) { d.key(kbUp).key(kbUp).key(kbUp); }},
+        {"Down, then Up twice", [](HeadlessDriver& d) { d.key(kbDown).key(kbUp).key(kbUp); }},
+        {"PgUp", [](HeadlessDriver& d) { d.key(kbPgUp); }},
+        {"Ctrl-PgUp", [](HeadlessDriver& d) { d.key(kbCtrlPgUp); }},
+        {"PgDn, then PgUp twice", [](HeadlessDriver& d) { d.key(kbPgDn).key(kbPgUp).key(kbPgUp); }},
+        {"a click on the up arrow", [](HeadlessDriver& d) { d.click(77, 4); }},
+        {"the wheel up", [](HeadlessDriver& d) { d.wheelUp(30, 10); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun p;
+        p.dir.write("QXDATA.DAT", currentRecord("LONG.TXT", "Long notice"));
+        p.dir.write("LONG.TXT", numbered(40));
+        platform::ScreenBuffer top;
+        p.driver().key(kbEnter).check([&top](const HeadlessDriver& d) {
+            top = d.screen();
+            EXPECT_EQ(d.text(1, 4, 7), "line 0 ") << screenDump(d);
+            EXPECT_EQ(utf8Text(d, 77, 5, 1), "■") << "the thumb at the top";
+        });
+        c.moves(p.driver());
+        p.driver().check([&top](const HeadlessDriver& d) {
+            EXPECT_TRUE(d.screen() == top) << screenDump(d);
+        }).key(kbAltX);
+        p.run();
+        EXPECT_FALSE(p.driver().exhausted());
+    }
+}
+
 TEST(DisplayWindow, ZoomIconAndWheel)
 {
     Reader p;
