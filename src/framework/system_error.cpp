@@ -122,8 +122,10 @@ bool TBusyLine::cancelled()
             return false;
         shown_ = true;
         app->paintScreen();
-        showLine(text_, cancelKey, 1, busyColor, busyKeyColor);
     }
+    // Shown again every time: a fault line may have taken the row meanwhile. Only what
+    // differs from the terminal's screen is sent.
+    showLine(text_, cancelKey, 1, busyColor, busyKeyColor);
     for (;;) {
         platform::InputEvent in = t->read(0);
         switch (in.type) {

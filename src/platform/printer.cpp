@@ -112,10 +112,14 @@ private:
     bool ok_ = false;
 };
 
-// Writes what the descriptor takes, waiting at most timeoutMs for it to take anything.
-// Returns the bytes written, or -1 with `err` set: ETIMEDOUT when nothing went for that long.
-ssize_t boundedWrite(int fd, const unsigned char* data, std::size_t n, int timeoutMs, int& err)
+// Writes what the descriptor takes, waiting at most timeoutMs for it to take anything and
+// asking `check` (when given) every tenth of a second meanwhile. Returns the bytes written,
+// or -1 with `err` set: ETIMEDOUT when nothing went for that long, ECANCELED when the check
+// said so.
+ssize_t boundedWrite(int fd, const unsigned char* data, std::size_t n, int timeoutMs,
+                     const std::function<bool()>& check, int& err)
 {
+    constexpr long long checkEveryMs = 100;
     WriteTimer timer;
     const long long deadline = monotonicMs() + timeoutMs;
     for (;;) {
@@ -125,7 +129,7 @@ ssize_t boundedWrite(int fd, const unsigned char* data, std::size_t n, int timeo
             return -1;
         }
         if (timer.ok())
-            timer.arm(left);
+            timer.arm(check ? std::min(left, checkEveryMs) : left);
         ssize_t written = ::write(fd, data, n);
         err = errno;
         if (timer.ok())
@@ -138,6 +142,10 @@ ssize_t boundedWrite(int fd, const unsigned char* data, std::size_t n, int timeo
         }
         if (err != EINTR && err != EAGAIN)
             return -1;
+        if (check && check()) {
+            err = ECANCELED;
+            return -1;
+        }
         if (err == EAGAIN) {
             // A descriptor left non-blocking: wait a little instead of spinning.
             timespec pause{0, 5 * 1000000L};
@@ -337,6 +345,7 @@ std::string PrinterStream::open(const Settings& s, const FileIdentity* source)
     abandonCommand();
     reapPrinterCommands();
     fail_ = false;
+    cancelled_ = false;
     brokenPipe_ = false;
     ended_ = false;
     status_ = 0;
@@ -424,10 +433,15 @@ void PrinterStream::flushBuffer()
     std::size_t sent = 0;
     while (sent < len_) {
         int err = 0;
-        ssize_t n = boundedWrite(fd_, buf_ + sent, len_ - sent, timeoutMs_, err);
+        ssize_t n = boundedWrite(fd_, buf_ + sent, len_ - sent, timeoutMs_, waitCheck_, err);
         if (n > 0) {
             sent += static_cast<std::size_t>(n);
             continue;
+        }
+        if (err == ECANCELED) {
+            cancelled_ = true;
+            fail_ = true;
+            break;
         }
         if (err == EPIPE && child_ > 0) {
             // The command has stopped reading: a retry could never succeed. What it made of
@@ -456,8 +470,8 @@ void PrinterStream::close()
     if (fd_ < 0)
         return;
     // Even a failed stream makes one more attempt with the block that is still waiting,
-    // unless the command that would take it is gone.
-    if (len_ > 0 && !brokenPipe_)
+    // unless the copy was cancelled or the command that would take it is gone.
+    if (len_ > 0 && !brokenPipe_ && !cancelled_)
         flushBuffer();
     ::close(fd_);
     fd_ = -1;

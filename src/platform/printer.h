@@ -10,8 +10,10 @@
 // A file named LPT1 in the current directory is never created.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 
 #include "platform/file_identity.h"
 #include "platform/settings.h"
@@ -42,6 +44,11 @@ public:
     bool failed() const { return fail_; }
     // True when the copy failed because the command stopped reading its input.
     bool commandStoppedReading() const { return brokenPipe_; }
+    // Asked every tenth of a second while a write waits; returning true cancels the copy:
+    // the stream fails at once and close() sends nothing more.
+    void setWaitCheck(std::function<bool()> check) { waitCheck_ = std::move(check); }
+    // True once the wait check has cancelled the copy.
+    bool cancelled() const { return cancelled_; }
     void put(unsigned char byte);
     // The same as put() for each byte in turn, a run at a time.
     void write(const unsigned char* data, std::size_t n);
@@ -73,6 +80,8 @@ private:
     bool ended_ = false;       // the command has ended and was reaped
     bool brokenPipe_ = false;  // the command stopped reading before the copy was through
     bool fail_ = false;
+    bool cancelled_ = false;
+    std::function<bool()> waitCheck_;
     int timeoutMs_ = 10000;
     std::size_t len_ = 0;
     unsigned char buf_[4096];

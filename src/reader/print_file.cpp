@@ -37,6 +37,8 @@ int printFile()
     }
     // A copy that takes long (a slow printer, a source that never ends) can be cancelled.
     TBusyLine busy("Printing...");
+    // A write that waits on the printer looks at the keyboard too.
+    printer.setWaitCheck([&busy] { return busy.cancelled(); });
     bool cancelled = false;
     if (in.isOpen()) {
         // A block at a time: the same bytes as one by one, at the speed of the device.
@@ -50,6 +52,7 @@ int printFile()
     }
     printer.close();
     in.close();
+    cancelled = cancelled || printer.cancelled();
     // A copy given up on the fault line or cancelled does not wait for the command: it is left
     // to end by itself, and the program takes keys again at once. Otherwise its end is waited
     // for, so that a spooler that refuses the job is reported; that wait can be cancelled too.

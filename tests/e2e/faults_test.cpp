@@ -330,15 +330,16 @@ TEST_F(BlockedPrinter, IsReportedWaitedForAgainAndGivenUp)
     ASSERT_TRUE(t.waitFor([&] { return notResponding(); })) << t.screen();
     expectModesHeld(t);
 
-    // Enter waits again: the line goes while the program waits, then comes back.
+    // Enter waits again: the line goes while the program waits (the status line or, after
+    // a second, the line that says it prints), then comes back.
     t.send(key::Enter);
-    ASSERT_TRUE(t.waitFor([&] { return statusLineShows(t); })) << t.screen();
+    ASSERT_TRUE(t.waitFor([&] { return !notResponding(); })) << t.screen();
     ASSERT_TRUE(t.waitFor([&] { return notResponding(); })) << t.screen();
 
     // Esc gives the copy up; closing the printer makes its one last attempt with the block
     // still waiting, which is reported the same way.
     t.send(key::Esc);
-    ASSERT_TRUE(t.waitFor([&] { return statusLineShows(t); })) << t.screen();
+    ASSERT_TRUE(t.waitFor([&] { return !notResponding(); })) << t.screen();
     ASSERT_TRUE(t.waitFor([&] { return notResponding(); })) << t.screen();
     t.send(key::Esc);
     ASSERT_TRUE(t.waitFor([&] { return statusLineShows(t); })) << t.screen();

@@ -606,6 +606,25 @@ TEST_F(BlockedPrinterTest, RetryOnceTheReaderIsBackLosesNothing)
     EXPECT_TRUE(drained == withCrLf(sent));
 }
 
+// The wait check is asked while a write waits; once it says so the copy is cancelled at once,
+// long before the time limit, and close() makes no further attempt.
+TEST_F(BlockedPrinterTest, WaitCheckCancelsAWaitingWrite)
+{
+    settings_.printerTimeoutMs = 600000;
+    int checks = 0;
+    platform::PrinterStream printer;
+    ASSERT_TRUE(printer.open(settings_).empty());
+    printer.setWaitCheck([&checks] { return ++checks == 3; });
+    const std::string sent = manyLines();
+    printer.write(reinterpret_cast<const unsigned char*>(sent.data()), sent.size());
+    EXPECT_TRUE(printer.cancelled());
+    EXPECT_TRUE(printer.failed());
+    EXPECT_EQ(checks, 3);
+    printer.close();
+    EXPECT_EQ(checks, 3) << "close waited on the printer again";
+    EXPECT_EQ(handlerCalls, 0) << "a cancelled copy is not a fault";
+}
+
 TEST_F(BlockedPrinterTest, WithoutHandlerATimedOutWriteIsGivenUpAtOnce)
 {
     platform::setCriticalErrorHandler(nullptr);

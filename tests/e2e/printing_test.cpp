@@ -1,0 +1,278 @@
+// Printing as a user meets it: every printer that cannot be used is told on the bottom row
+// until a key, a long print can be cancelled, and a stalled printer never leaves the
+// program deaf.
+
+#include "hostile_files.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+namespace e2e::hostile {
+namespace {
+
+constexpr int bottomRow = 24;
+
+void writeBulletin(const Scratch& s, const std::string& text = "first line\nsecond line\n")
+{
+    s.write("QXDATA.DAT", entry("B.TXT", "The bulletin"));
+    s.write("B.TXT", text);
+}
+
+std::unique_ptr<PtyTerminal> startWith(const Scratch& s, std::vector<std::string> env,
+    std::vector<std::string> unset = {})
+{
+    PtyOptions options;
+    options.workDir = s.dir().string();
+    options.env = {today};
+    for (std::string& e : env)
+        options.env.push_back(std::move(e));
+    options.unset = std::move(unset);
+    return std::make_unique<PtyTerminal>(std::vector<std::string>{QUILLORY_BINARY}, std::move(options));
+}
+
+// The display window of B.TXT, open.
+::testing::AssertionResult openBulletin(PtyTerminal& t)
+{
+    if (!t.waitFor("Select Bulletin"))
+        return ::testing::AssertionFailure() << "no list\n" << t.screen();
+    t.send(key::Enter);
+    if (!t.waitFor("first line"))
+        return ::testing::AssertionFailure() << "no window\n" << t.screen();
+    t.waitStable();
+    return ::testing::AssertionSuccess();
+}
+
+bool statusLineShows(const PtyTerminal& t) { return t.row(bottomRow).find("Alt-X Quit") == 1; }
+
+// F3 shows the message on the bottom row and nothing else changes; a key clears it and does
+// nothing more (the window stays open).
+void expectToldUntilAKey(PtyTerminal& t, const std::string& message)
+{
+    const std::string before = t.screen();
+    t.send(key::F3);
+    ASSERT_TRUE(t.waitFor([&] { return t.row(bottomRow) == padCells(" " + message, 80); }))
+        << "wanted: " << message << "\n" << t.screen();
+    const std::string withMessage = t.screen();
+    EXPECT_EQ(withMessage.substr(0, withMessage.rfind('\n')), before.substr(0, before.rfind('\n')))
+        << "only the bottom row changed";
+    expectModesHeld(t);
+    t.send("x");
+    ASSERT_TRUE(t.waitFor([&] { return statusLineShows(t); })) << t.screen();
+    t.waitStable();
+    EXPECT_EQ(t.screen(), before) << "the key did nothing else";
+    expectAnswersKeys(t);
+    quitNormally(t);
+}
+
+struct UnusablePrinter {
+    const char* name;
+    std::string setting;  // empty: unset, and no spooler on the PATH
+    std::string message;
+};
+
+std::ostream& operator<<(std::ostream& os, const UnusablePrinter& c) { return os << c.name; }
+
+class ToldUntilAKey : public ::testing::TestWithParam<UnusablePrinter> {};
+
+TEST_P(ToldUntilAKey, OnTheBottomRow)
+{
+    const UnusablePrinter& c = GetParam();
+    if (c.setting.empty() && access("/dev/lp0", F_OK) == 0)
+        GTEST_SKIP() << "this machine has /dev/lp0";
+    Scratch s;
+    writeBulletin(s);
+    fs::create_directories(s / "empty");
+    auto t = c.setting.empty()
+        ? startWith(s, {"PATH=" + (s / "empty").string()}, {"QUILLORY_PRINTER"})
+        : startWith(s, {"QUILLORY_PRINTER=" + c.setting});
+    ASSERT_TRUE(openBulletin(*t));
+    expectToldUntilAKey(*t, c.message);
+    EXPECT_FALSE(fs::exists(s / "LPT1"));
+}
+
+const UnusablePrinter unusablePrinters[] = {
+    {"NoPrinterAtAll", "", "No printer: set QUILLORY_PRINTER"},
+    {"PathThatCannotBeOpened", "no/such/dir/out.prn",
+        "Cannot open printer no/such/dir/out.prn: No such file or directory"},
+    {"CommandThatCannotStart", "|/no/such/prog",
+        "Cannot start printer command /no/such/prog: No such file or directory"},
+    {"CommandThatFails", "|false", "Printer command false failed: exit status 1"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Printing, ToldUntilAKey, ::testing::ValuesIn(unusablePrinters),
+    [](const ::testing::TestParamInfo<UnusablePrinter>& p) { return std::string(p.param.name); });
+
+// The bulletin as its own printer (here through a symbolic link) would grow without end.
+TEST(Printing, ABulletinIsNeverPrintedOntoItself)
+{
+    Scratch s;
+    writeBulletin(s);
+    fs::create_symlink(s / "B.TXT", s / "PRN.LNK");
+    struct stat before {};
+    ASSERT_EQ(stat((s / "B.TXT").c_str(), &before), 0);
+    auto t = startWith(s, {"QUILLORY_PRINTER=" + (s / "PRN.LNK").string()});
+    ASSERT_TRUE(openBulletin(*t));
+    expectToldUntilAKey(*t, "Cannot print a file onto itself: " + (s / "PRN.LNK").string());
+    struct stat after {};
+    ASSERT_EQ(stat((s / "B.TXT").c_str(), &after), 0);
+    EXPECT_EQ(s.read("B.TXT"), "first line\nsecond line\n");
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+bool printingLineShows(const PtyTerminal& t)
+{
+    return t.row(bottomRow) == padCells(" Printing... Esc Cancel", 80);
+}
+
+// The children of the program, as /proc lists them: a zombie stays listed until reaped.
+std::vector<pid_t> childrenOf(pid_t pid)
+{
+    std::vector<pid_t> out;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    pid_t child;
+    while (in >> child)
+        out.push_back(child);
+    return out;
+}
+
+// Lets every command waiting to read the FIFO go on: each reads the end of its data. O_RDWR
+// does not wait for a reader, so this never blocks.
+void openGate(const std::string& gate)
+{
+    int fd = open(gate.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    close(fd);
+}
+
+// A printer command that does not end: after about a second the bottom row says that it
+// prints, Esc there gives the program back at once, and the command, once it ends by
+// itself, does not stay behind as a zombie.
+TEST(Printing, ALongPrintShowsItselfAndEscGivesTheProgramBack)
+{
+    Scratch s;
+    writeBulletin(s);
+    const std::string gate = (s / "GATE").string();
+    ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+    s.write("slow.sh", "#!/bin/sh\nread x < " + gate + "\n");
+    chmod((s / "slow.sh").c_str(), 0755);
+    auto t = startWith(s, {"QUILLORY_PRINTER=|" + (s / "slow.sh").string()});
+    ASSERT_TRUE(openBulletin(*t));
+    t->send(key::F3);
+    ASSERT_TRUE(t->waitFor([&] { return printingLineShows(*t); })) << t->screen();
+    t->send(key::Esc);
+    ASSERT_TRUE(t->waitFor([&] { return statusLineShows(*t); })) << t->screen();
+    // The command still runs, and the program answers keys.
+    EXPECT_EQ(childrenOf(t->pid()).size(), 1u);
+    t->send(key::Down);
+    ASSERT_TRUE(t->waitFor([&] { return windowRow(*t, 0) == padCells("second line", 76); })) << t->screen();
+    // The command ends; the program reaps it.
+    openGate(gate);
+    EXPECT_TRUE(t->waitFor([&] { return childrenOf(t->pid()).empty(); })) << "the ended command stays a zombie";
+    quitNormally(*t);
+}
+
+// A bulletin that never ends (a character device) is printed until Esc.
+TEST(Printing, ASourceThatNeverEndsStopsAtEsc)
+{
+    Scratch s;
+    s.write("QXDATA.DAT", entry("/dev/zero", "Zeros"));
+    auto t = startWith(s, {"QUILLORY_PRINTER=/dev/null"});
+    ASSERT_TRUE(t->waitFor("Select Bulletin")) << t->screen();
+    t->send(key::Enter);
+    ASSERT_TRUE(t->waitFor("Bulletin Display")) << t->screen();
+    t->waitStable();
+    t->send(key::F3);
+    ASSERT_TRUE(t->waitFor([&] { return printingLineShows(*t); })) << t->screen();
+    t->send(key::Esc);
+    ASSERT_TRUE(t->waitFor([&] { return statusLineShows(*t); })) << t->screen();
+    EXPECT_TRUE(t->find("Bulletin Display")) << "Esc stopped the print, not the window\n" << t->screen();
+    expectAnswersKeys(*t);
+    quitNormally(*t);
+}
+
+// A printer command that stops reading: its write waits under the "Printing..." line, where
+// Esc ends it at once; without Esc the time limit brings the fault line, and after Cancel
+// there (twice: close makes one more attempt) the program takes keys again at once.
+TEST(Printing, AStalledPrinterCommandNeverLeavesTheProgramDeaf)
+{
+    Scratch s;
+    std::string text = "first line\nsecond line\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "printed line " + std::to_string(i) + "\n";  // far more than a pipe holds
+    writeBulletin(s, text);
+    const std::string gate = (s / "GATE").string();
+    ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+    s.write("stuck.sh", "#!/bin/sh\nread x < " + gate + "\n");
+    chmod((s / "stuck.sh").c_str(), 0755);
+    auto t = startWith(s, {"QUILLORY_PRINTER=|" + (s / "stuck.sh").string(), "QUILLORY_PRINTER_TIMEOUT_MS=1500"});
+    ASSERT_TRUE(openBulletin(*t));
+    const auto faultLine = [&] {
+        const std::string row = t->row(bottomRow);
+        return row.find("Printer not responding: write timed out") != std::string::npos &&
+               row.find("Enter Retry  Esc Cancel") != std::string::npos;
+    };
+
+    // Esc on the "Printing..." line while the write waits.
+    t->send(key::F3);
+    ASSERT_TRUE(t->waitFor([&] { return printingLineShows(*t); })) << t->screen();
+    t->send(key::Esc);
+    ASSERT_TRUE(t->waitFor([&] { return statusLineShows(*t); })) << t->screen();
+    t->send(key::Down);
+    ASSERT_TRUE(t->waitFor([&] { return windowRow(*t, 0) == padCells("second line", 76); })) << t->screen();
+
+    // Cancel on the fault line, twice.
+    t->send(key::F3);
+    ASSERT_TRUE(t->waitFor(faultLine)) << t->screen();
+    t->send(key::Esc);
+    ASSERT_TRUE(t->waitFor([&] { return printingLineShows(*t); })) << t->screen();
+    ASSERT_TRUE(t->waitFor(faultLine)) << "close's last attempt\n" << t->screen();
+    t->send(key::Esc);
+    ASSERT_TRUE(t->waitFor([&] { return statusLineShows(*t); })) << t->screen();
+    t->send(key::Up);
+    ASSERT_TRUE(t->waitFor([&] { return windowRow(*t, 0) == padCells("first line", 76); })) << t->screen();
+    expectAnswersKeys(*t);
+    // Both commands end once the gate opens, and are reaped.
+    openGate(gate);
+    EXPECT_TRUE(t->waitFor([&] { return childrenOf(t->pid()).empty(); })) << "an ended command stays a zombie";
+    quitNormally(*t);
+}
+
+// A device that says it takes data and then blocks the write (a terminal nobody reads here,
+// as the parallel-port driver does): the write still ends at the time limit.
+TEST(Printing, ADeviceThatBlocksTheWriteTimesOut)
+{
+    int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string device = ptsname(master);
+    Scratch s;
+    std::string text = "first line\nsecond line\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "printed line " + std::to_string(i) + "\n";
+    writeBulletin(s, text);
+    auto t = startWith(s, {"QUILLORY_PRINTER=" + device, "QUILLORY_PRINTER_TIMEOUT_MS=500"});
+    ASSERT_TRUE(openBulletin(*t));
+    const auto faultLine = [&] {
+        return t->row(bottomRow).find("Printer not responding: write timed out") != std::string::npos;
+    };
+    t->send(key::F3);
+    ASSERT_TRUE(t->waitFor(faultLine)) << t->screen();
+    t->send(key::Esc);
+    ASSERT_TRUE(t->waitFor([&] { return !faultLine(); })) << t->screen();
+    ASSERT_TRUE(t->waitFor(faultLine)) << "close's last attempt\n" << t->screen();
+    t->send(key::Esc);
+    ASSERT_TRUE(t->waitFor([&] { return statusLineShows(*t); })) << t->screen();
+    expectAnswersKeys(*t);
+    quitNormally(*t);
+    close(master);
+}
+
+}  // namespace
+}  // namespace e2e::hostile
