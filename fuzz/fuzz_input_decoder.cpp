@@ -1,19 +1,20 @@
-// The terminal input decoder over arbitrary input, as the wide-character read hands it over:
-// characters, the library's key codes and resizes, with time passing between them.
+// The terminal input decoder over arbitrary input, as the driver's reads hand it over: bytes
+// in reads, resizes, and time passing between them.
 //
-// Input: byte 0 is the escape delay in milliseconds (the user's ESCDELAY). Then, byte by byte:
+// Input: byte 0 is the escape delay in milliseconds (the user's ESCDELAY), its top bit set
+// for an 8-bit character set in place of UTF-8. Then, byte by byte:
 //   0xF8 t      t milliseconds pass without input (the read times out)
 //   0xF9        the terminal was resized
-//   0xFA k      the library's key code 256 + k (a few of them are mapped, as the driver maps
-//               its key table)
-//   0xFB a b c  the character a << 16 | b << 8 | c
+//   0xFA        the read so far ends here
 //   0xFC        the program waits as long as the decoder asks, and the wait ends
-//   0xFD c      the character c (for c from 0xF8 up)
-//   c           the character c
-// Characters that follow each other without a time step arrive at the same moment, as the
+//   0xFD c      the byte c (for c from 0xF8 up)
+//   c           the byte c, in the read being gathered
+// Every operation ends the read being gathered first: its bytes arrive together, as the
 // bytes of one write by the terminal do.
 
 #include <algorithm>
+#include <array>
+#include <string>
 #include <vector>
 
 #include "fuzz_support.h"
@@ -27,11 +28,11 @@ using platform::InputEvent;
 
 constexpr std::uint8_t kAllButtons = platform::kMouseLeft | platform::kMouseMiddle | platform::kMouseRight;
 
-// Key codes as the terminal library numbers them, and what the driver maps them to.
-constexpr std::pair<int, std::uint16_t> kKeyCodes[] = {
-    {0402, b::Down}, {0403, b::Up},   {0404, b::Left},  {0405, b::Right}, {0406, b::Home},
-    {0411, b::F1},   {0413, b::F3},   {0422, b::F10},   {0522, b::PgDn},  {0523, b::PgUp},
-    {0527, b::Enter}, {0541, b::ShiftTab}, {0550, b::End},
+// Key strings as a terminfo entry gives them, some of them unlike the common sequences.
+constexpr std::pair<const char*, std::uint16_t> kKeyStrings[] = {
+    {"\x1bOA", b::Up},      {"\x1b[1;2B", b::Down}, {"\x1bOw", b::F9},   {"\x1b[[A", b::F1},
+    {"\x1b[11~", b::F1},    {"\x1b[6~", b::PgDn},   {"\x1b" "A", b::Up}, {"\x1b[a", b::Up},
+    {"\x1b[1;5H", b::CtrlHome},
 };
 
 // Checks the events that the decoder gave from index `from` on.
@@ -70,12 +71,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 1)
         return 0;
-    const int delay = data[0];
+    const int delay = data[0] & 0x7F;
     platform::InputDecoder decoder(delay);
-    for (const auto& [code, key] : kKeyCodes)
-        decoder.mapKeyCode(code, key);
-    // No wait is longer than the escape delay (or the short wait after a lone ESC).
-    const int longestWait = std::max(delay, platform::InputDecoder::kAltWaitMs);
+    for (const auto& [bytes, key] : kKeyStrings)
+        decoder.mapKeyString(bytes, key);
+    if (data[0] & 0x80) {
+        std::array<char32_t, 128> latin1{};
+        for (std::size_t i = 0; i < latin1.size(); ++i)
+            latin1[i] = static_cast<char32_t>(128 + i);
+        decoder.useEightBitCharacters(latin1);
+    }
+    const int longestWait = std::max(delay, platform::InputDecoder::kMinWaitMs);
 
     std::vector<InputEvent> out;
     std::uint64_t now = 1000;
@@ -83,6 +89,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int wait = decoder.waitMs(now);
         FUZZ_CHECK(wait >= -1 && wait <= longestWait);
         FUZZ_CHECK((decoder.heldButtons() & ~kAllButtons) == 0);
+    };
+    std::string read;
+    auto endRead = [&] {
+        if (read.empty())
+            return;
+        const std::size_t from = out.size();
+        decoder.feed(read, now, out);
+        checkEvents(out, from);
+        checkWait();
+        // Nothing the terminal sends gives more than a few events per byte.
+        FUZZ_CHECK(out.size() - from <= 3 * read.size());
+        read.clear();
     };
     // The driver's read: it waits as long as the decoder asks, then says that the wait ended.
     auto waitItOut = [&] {
@@ -99,45 +117,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (std::size_t i = 1; i < size; ++i) {
         const std::uint8_t op = data[i];
+        if (op < 0xF8 || op > 0xFD || op == 0xFB) {
+            read.push_back(static_cast<char>(op));
+            continue;
+        }
+        if (op == 0xFD) {
+            if (i + 1 < size)
+                read.push_back(static_cast<char>(data[++i]));
+            continue;
+        }
+        endRead();
         const std::size_t from = out.size();
-        auto arg = [&](std::size_t k) -> std::uint32_t { return i + k < size ? data[i + k] : 0; };
         switch (op) {
         case 0xF8:
-            now += arg(1);
+            now += i + 1 < size ? data[++i] : 0;
             decoder.expire(now, out);
-            i += 1;
             break;
         case 0xF9:
-            decoder.feed(platform::RawInput::resize(), now, out);
-            break;
-        case 0xFA:
-            decoder.feed(platform::RawInput::keyCode(static_cast<int>(256 + arg(1))), now, out);
-            i += 1;
-            break;
-        case 0xFB:
-            decoder.feed(platform::RawInput::character(
-                             static_cast<char32_t>(arg(1) << 16 | arg(2) << 8 | arg(3))),
-                         now, out);
-            i += 3;
+            decoder.resize(out);
+            FUZZ_CHECK(!out.empty() && out.back().type == InputEvent::Type::Resize);
             break;
         case 0xFC:
             waitItOut();
             break;
-        case 0xFD:
-            decoder.feed(platform::RawInput::character(static_cast<char32_t>(arg(1))), now, out);
-            i += 1;
-            break;
-        default:
-            decoder.feed(platform::RawInput::character(op), now, out);
+        default:  // 0xFA: the read has ended
             break;
         }
         checkEvents(out, from);
         checkWait();
-        // Nothing the terminal sends gives more than a few events per input.
-        FUZZ_CHECK(out.size() - from <= 3);
+        // Settling gives at most an Esc before the sequence and two keys; a resize one more.
+        FUZZ_CHECK(out.size() - from <= (op == 0xF9 ? 4u : 3u));
         if (out.size() > 4096)
             out.clear();
     }
+    endRead();
     waitItOut();
     return 0;
 }

@@ -5,7 +5,7 @@
 #include "app/bulletin_app.h"
 #include "app/command_line.h"
 #include "config/config_file_name.h"
-#include "platform/ncurses_driver.h"
+#include "platform/tty_driver.h"
 #include "platform/settings.h"
 #include "platform/terminal_driver.h"
 
@@ -45,7 +45,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::string error;
-    auto terminal = platform::openNcursesTerminal(error);
+    auto terminal = platform::openTtyTerminal(error);
     if (!terminal) {
         std::fprintf(stderr, "quillory: %s\n", error.c_str());
         return 1;

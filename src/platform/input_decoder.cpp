@@ -12,16 +12,8 @@ namespace b = bios;
 
 namespace {
 
-constexpr std::array<ExtendedKeyName, 10> kExtendedKeyNames = {{
-    // xterm's "Ctrl held" forms of the cursor and editing keys (modifier 5).
-    {"kLFT5", b::CtrlLeft}, {"kRIT5", b::CtrlRight}, {"kUP5", b::CtrlUp},
-    {"kDN5", b::CtrlDown}, {"kHOM5", b::CtrlHome}, {"kEND5", b::CtrlEnd},
-    {"kPRV5", b::CtrlPgUp}, {"kNXT5", b::CtrlPgDn}, {"kIC5", b::CtrlIns},
-    {"kDC5", b::CtrlDel},
-}};
-
-// Key sequences that reach us undecoded because the terminfo entry in use does not name
-// them: what follows the ESC, and the key. Terminals differ more than their entries say.
+// Key sequences known without terminfo, for what the entry in use does not name: what
+// follows the ESC, and the key. Terminals differ more than their entries say.
 struct RawSequence {
     std::string_view afterEsc;
     std::uint16_t key;
@@ -117,29 +109,37 @@ std::uint16_t characterKey(char32_t c)
 
 }  // namespace
 
-std::span<const ExtendedKeyName> extendedKeyNames() { return kExtendedKeyNames; }
 
 InputDecoder::InputDecoder(int sequenceWaitMs)
-    : sequenceWaitMs_(sequenceWaitMs < kAltWaitMs ? kAltWaitMs : sequenceWaitMs)
+    : sequenceWaitMs_(sequenceWaitMs < kMinWaitMs ? kMinWaitMs : sequenceWaitMs)
 {
 }
 
-void InputDecoder::mapKeyCode(int code, std::uint16_t biosKey)
+void InputDecoder::mapKeyString(std::string_view bytes, std::uint16_t biosKey)
 {
-    for (auto& entry : keyCodes_)
-        if (entry.first == code) {
+    if (bytes.size() < 2 || bytes.front() != 0x1B)
+        return;
+    const std::string_view afterEsc = bytes.substr(1);
+    for (auto& entry : keyStrings_)
+        if (entry.first == afterEsc) {
             entry.second = biosKey;
             return;
         }
-    keyCodes_.emplace_back(code, biosKey);
+    keyStrings_.emplace_back(std::string(afterEsc), biosKey);
+}
+
+void InputDecoder::useEightBitCharacters(const std::array<char32_t, 128>& upperHalf)
+{
+    eightBit_ = true;
+    upperHalf_ = upperHalf;
+    utf8Left_ = 0;
 }
 
 int InputDecoder::waitMs(std::uint64_t nowMs) const
 {
     if (state_ == State::Ground)
         return -1;
-    const std::uint64_t deadline =
-        lastMs_ + static_cast<std::uint64_t>(state_ == State::Esc ? kAltWaitMs : sequenceWaitMs_);
+    const std::uint64_t deadline = lastMs_ + static_cast<std::uint64_t>(sequenceWaitMs_);
     return nowMs >= deadline ? 0 : static_cast<int>(deadline - nowMs);
 }
 
@@ -151,47 +151,91 @@ void InputDecoder::expire(std::uint64_t nowMs, std::vector<InputEvent>& out)
         settle(out);
 }
 
-void InputDecoder::feed(const RawInput& in, std::uint64_t nowMs, std::vector<InputEvent>& out)
+void InputDecoder::resize(std::vector<InputEvent>& out)
 {
-    // An input later than the wait allowed does not belong to the sequence before it, even
-    // when the caller was slow to say that the wait had ended.
+    settle(out);
+    InputEvent e;
+    e.type = InputEvent::Type::Resize;
+    out.push_back(e);
+}
+
+void InputDecoder::feed(std::string_view bytes, std::uint64_t nowMs, std::vector<InputEvent>& out)
+{
+    if (bytes.empty())
+        return;
+    // Bytes later than the wait allowed do not belong to the sequence before them, even when
+    // the caller was slow to say that the wait had ended.
     if (state_ != State::Ground && nowMs > lastMs_ && isDue(nowMs - 1))
         settle(out);
+    lastMs_ = nowMs;
+    for (char byte : bytes)
+        feedByte(static_cast<unsigned char>(byte), out);
+}
 
-    switch (in.kind) {
-    case RawInput::Kind::Resize: {
-        settle(out);
-        InputEvent e;
-        e.type = InputEvent::Type::Resize;
-        out.push_back(e);
+void InputDecoder::feedByte(unsigned char byte, std::vector<InputEvent>& out)
+{
+    // The old mouse report carries its values as raw bytes, whatever the character set.
+    if (state_ == State::X10 || byte < 0x80) {
+        utf8Left_ = 0;
+        feedChar(byte, out);
         return;
     }
-    case RawInput::Kind::KeyCode: {
-        // A key the library decoded right after a lone ESC was pressed with Alt (Meta); the
-        // BIOS has no Alt form of those keys, so the key counts as pressed alone.
-        if (state_ == State::Esc)
-            state_ = State::Ground;
-        else
-            settle(out);
-        for (const auto& [code, key] : keyCodes_)
-            if (code == static_cast<int>(in.value)) {
-                out.push_back(keyEvent(key));
-                break;
-            }
+    if (eightBit_) {
+        if (const char32_t c = upperHalf_[byte - 0x80])
+            feedChar(c, out);
         return;
     }
-    case RawInput::Kind::Char:
-        lastMs_ = nowMs;
-        feedChar(static_cast<char32_t>(in.value), out);
+    if (byte < 0xC0) {  // a continuation byte
+        if (utf8Left_ == 0)
+            return;  // with no character started: not UTF-8, dropped
+        utf8Value_ = utf8Value_ << 6 | (byte & 0x3Fu);
+        if (--utf8Left_ == 0 && utf8Value_ >= utf8Least_ && utf8Value_ <= 0x10FFFF &&
+            !(utf8Value_ >= 0xD800 && utf8Value_ <= 0xDFFF))
+            feedChar(utf8Value_, out);
         return;
     }
+    // A new character begins; one left unfinished is dropped.
+    if (byte < 0xE0) {
+        utf8Left_ = 1, utf8Value_ = byte & 0x1Fu, utf8Least_ = 0x80;
+    } else if (byte < 0xF0) {
+        utf8Left_ = 2, utf8Value_ = byte & 0x0Fu, utf8Least_ = 0x800;
+    } else if (byte < 0xF8) {
+        utf8Left_ = 3, utf8Value_ = byte & 0x07u, utf8Least_ = 0x10000;
+    } else {
+        utf8Left_ = 0;
+    }
+}
+
+void InputDecoder::reset()
+{
+    state_ = State::Ground;
+    seq_.clear();
+    overlong_ = false;
+}
+
+// c cannot stand where it came: what came before was broken off, and c starts afresh.
+void InputDecoder::restartWith(char32_t c, std::vector<InputEvent>& out)
+{
+    takeAltEsc(out);
+    reset();
+    feedChar(c, out);
+}
+
+void InputDecoder::takeAltEsc(std::vector<InputEvent>& out)
+{
+    if (altEsc_)
+        out.push_back(keyEvent(b::Esc));
+    altEsc_ = false;
 }
 
 void InputDecoder::settle(std::vector<InputEvent>& out)
 {
+    if (state_ == State::Ground)
+        return;
+    takeAltEsc(out);
     switch (state_) {
     case State::Ground:
-        return;
+        break;
     case State::Esc:
         out.push_back(keyEvent(b::Esc));
         break;
@@ -210,19 +254,11 @@ void InputDecoder::settle(std::vector<InputEvent>& out)
     case State::X10:
         break;  // the rest of a terminal report never came: nothing was typed
     }
-    state_ = State::Ground;
-    seq_.clear();
-    overlong_ = false;
+    reset();
 }
 
 void InputDecoder::feedChar(char32_t c, std::vector<InputEvent>& out)
 {
-    const auto drop = [this] {
-        state_ = State::Ground;
-        seq_.clear();
-        overlong_ = false;
-    };
-
     switch (state_) {
     case State::Ground:
         if (c == 0x1B) {
@@ -238,9 +274,17 @@ void InputDecoder::feedChar(char32_t c, std::vector<InputEvent>& out)
         } else if (c == 'O') {
             state_ = State::Ss3;
         } else if (c == 0x1B) {
-            out.push_back(keyEvent(b::Esc));  // Esc pressed twice: the second one waits on
+            // Esc pressed twice, or Alt with a key that sends a sequence: the next byte tells.
+            takeAltEsc(out);
+            altEsc_ = true;
+        } else if (const char ch = static_cast<char>(c); c < 0x80 && sequenceKey({&ch, 1})) {
+            // A terminal whose keys send ESC and one character (as the VT52's do).
+            altEsc_ = false;
+            reset();
+            out.push_back(keyEvent(sequenceKey({&ch, 1})));
         } else {
-            state_ = State::Ground;
+            takeAltEsc(out);
+            reset();
             if (isAsciiAlnum(c)) {
                 out.push_back(keyEvent(b::altKey(static_cast<unsigned char>(c))));
             } else {
@@ -275,10 +319,7 @@ void InputDecoder::feedChar(char32_t c, std::vector<InputEvent>& out)
             finishSequence(out);
             return;
         }
-        // A byte that cannot stand in a sequence: what came before was broken off, and this
-        // byte starts afresh.
-        drop();
-        feedChar(c, out);
+        restartWith(c, out);
         return;
 
     case State::LinuxFn:
@@ -287,15 +328,13 @@ void InputDecoder::feedChar(char32_t c, std::vector<InputEvent>& out)
             finishSequence(out);
             return;
         }
-        drop();
-        feedChar(c, out);
+        restartWith(c, out);
         return;
 
     case State::X10:
         // Three bytes follow "ESC [ M", each a value plus 32.
         if (c < 0x20 || c > 0xFF) {
-            drop();
-            feedChar(c, out);
+            restartWith(c, out);
             return;
         }
         seq_.push_back(static_cast<char>(c));
@@ -305,28 +344,38 @@ void InputDecoder::feedChar(char32_t c, std::vector<InputEvent>& out)
     }
 }
 
+// The key that ESC and `afterEsc` stand for: the terminal's own strings first; 0 for none.
+std::uint16_t InputDecoder::sequenceKey(std::string_view afterEsc) const
+{
+    for (const auto& [bytes, key] : keyStrings_)
+        if (bytes == afterEsc)
+            return key;
+    for (const auto& s : kRawSequences)
+        if (s.afterEsc == afterEsc)
+            return s.key;
+    return 0;
+}
+
 void InputDecoder::finishSequence(std::vector<InputEvent>& out)
 {
     const State kind = state_;
-    const std::string body = seq_;
+    std::string afterEsc = kind == State::Ss3 ? "O" : kind == State::LinuxFn ? "[[" : "[";
+    afterEsc += seq_;
     const bool overlong = overlong_;
-    state_ = State::Ground;
-    seq_.clear();
-    overlong_ = false;
-    if (overlong)
-        return;
-
-    if (kind == State::Csi && body.size() > 1 && body.front() == '<') {
-        finishSgrMouse(std::string_view(body).substr(1, body.size() - 2), body.back(), out);
+    reset();
+    if (!overlong && kind == State::Csi && afterEsc.size() > 2 && afterEsc[1] == '<') {
+        takeAltEsc(out);
+        finishSgrMouse(std::string_view(afterEsc).substr(2, afterEsc.size() - 3), afterEsc.back(), out);
         return;
     }
-    const std::string afterEsc = (kind == State::Ss3 ? "O" : kind == State::LinuxFn ? "[[" : "[") + body;
-    for (const auto& s : kRawSequences)
-        if (s.afterEsc == afterEsc) {
-            out.push_back(keyEvent(s.key));
-            return;
-        }
-    // Any other complete sequence is a key or report we do not know: it types nothing.
+    // Any other complete sequence that is no key we know types nothing.
+    const std::uint16_t key = overlong ? 0 : sequenceKey(afterEsc);
+    if (key) {
+        altEsc_ = false;
+        out.push_back(keyEvent(key));
+    } else {
+        takeAltEsc(out);
+    }
 }
 
 // `fields` is the "b;x;y" of an SGR mouse report "ESC [ < b ; x ; y M|m".
@@ -359,8 +408,8 @@ void InputDecoder::finishX10Mouse(std::vector<InputEvent>& out)
     const int cb = static_cast<unsigned char>(seq_[0]) - 32;
     const int x = static_cast<unsigned char>(seq_[1]) - 32;
     const int y = static_cast<unsigned char>(seq_[2]) - 32;
-    state_ = State::Ground;
-    seq_.clear();
+    reset();
+    takeAltEsc(out);
     // The old report says "released" (button 3) without saying which button.
     const bool release = (cb & 0x63) == 3;
     mouseEvent(cb, release, x, y, out);

@@ -295,38 +295,25 @@ void ScreenWriter::writeRow(const ScreenBuffer& next, int y)
                     ++x;
                     continue;
                 }
-                // The run of this same cell goes on over cells that already show it: writing
-                // them again costs nothing in a repeat, and saves breaking it up.
+                // A run of blanks is erased rather than written, when that is shorter together
+                // with the move past it. The run goes on over cells that already show the
+                // blank: erasing them again costs nothing, and saves breaking the run up.
+                if (c.ch != ' ' || !codes_.eraseChars || !codes_.backColorErase || cursorX_ != x ||
+                    codes_.styles[c.attr].flags != 0)
+                    continue;
                 int same = 0;
                 while (x + same < last && next.at(x + same, y) == c)
                     ++same;
                 while (same > 0 && !differs(x + same - 1))
                     --same;
-                if (same > 0 && c.ch == ' ' && codes_.eraseChars && codes_.backColorErase &&
-                    cursorX_ == x && codes_.styles[c.attr].flags == 0) {
-                    // A run of blanks is erased rather than written, when that is shorter
-                    // together with the move past it.
-                    std::string erase = codes_.eraseChars(same);
-                    if (erase.size() + moveCost(y, x + same) < static_cast<std::size_t>(same)) {
-                        out_ += erase;
-                        for (int i = 0; i < same; ++i)
-                            shown_.at(x + i, y) = c;
-                        x += same;
-                        continue;
-                    }
-                }
-                if (same > 0 && codes_.repeatPrevious && cursorX_ == x) {
-                    std::string repeat = codes_.repeatPrevious(same);
-                    if (repeat.size() < glyphBytes(c.ch).size() * static_cast<std::size_t>(same)) {
-                        out_ += repeat;
-                        for (int i = 0; i < same; ++i)
-                            shown_.at(x + i, y) = c;
-                        x += same;
-                        if (x >= w)
-                            cursorY_ = cursorX_ = -1;
-                        else
-                            cursorX_ = x;
-                    }
+                if (same == 0)
+                    continue;
+                const std::string erase = codes_.eraseChars(same);
+                if (erase.size() + moveCost(y, x + same) < static_cast<std::size_t>(same)) {
+                    out_ += erase;
+                    for (int i = 0; i < same; ++i)
+                        shown_.at(x + i, y) = c;
+                    x += same;
                 }
             }
             int gapEnd = x;

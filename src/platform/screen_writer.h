@@ -22,8 +22,6 @@ struct TerminalCodes {
     std::function<std::string(int top, int bottom)> scrollRegion;
     std::string scrollForward;  // at the region's bottom row: its rows move up one
     std::string scrollReverse;  // at the region's top row: its rows move down one
-    // Optional: repeats the character just written `count` more times (ECMA-48 REP).
-    std::function<std::string(int count)> repeatPrevious;
     // Optional: blanks `count` cells from the cursor on, which stays where it is (ECH). Used
     // only with backColorErase, so that the blanks take the background in force.
     std::function<std::string(int count)> eraseChars;

@@ -38,6 +38,7 @@ Settings Settings::fromEnvironment()
     if (const char* v = std::getenv("PATH"))
         s.searchPath = v;
     s.today = static_cast<std::int32_t>(number(variable("QUILLORY_TODAY"), 10000101, 99991231, 0));
+    s.escapeDelayMs = static_cast<int>(number(variable("ESCDELAY"), 0, 10000, s.escapeDelayMs));
     return s;
 }
 

@@ -22,6 +22,9 @@ struct Settings {
     std::string searchPath = "/usr/bin:/bin";
     // QUILLORY_TODAY: a fixed date YYYYMMDD; 0 takes the system clock's.
     std::int32_t today = 0;
+    // ESCDELAY: how long after ESC the rest of a key's sequence may take, in milliseconds.
+    // Short, so that Esc answers at once: a terminal sends a key's bytes together.
+    int escapeDelayMs = 25;
 
     // The defaults above, with each variable that is set and well formed in their place.
     static Settings fromEnvironment();

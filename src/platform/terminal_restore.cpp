@@ -1,13 +1,9 @@
 #include "platform/terminal_restore.h"
 
-// The curses macros (clear, erase, timeout, ...) would collide with ordinary names.
-#define NCURSES_NOMACROS
-#include <curses.h>
-#include <term.h>
-
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -20,14 +16,40 @@ namespace platform {
 
 namespace {
 
-// What the handlers write. A signal handler may not ask terminfo, so these are the xterm
-// sequences that every terminal we run on either knows or ignores: mouse reports off,
-// attributes reset, cursor shown, cursor keys and keypad back in normal mode, normal screen.
+// What leaves and re-enters the program's screen. A signal handler may not ask terminfo, so
+// the driver sets these strings beforehand; until then they are the xterm sequences that
+// every terminal we run on either knows or ignores: mouse reports off, attributes reset,
+// cursor shown, cursor keys and keypad back in normal mode, normal screen.
 constexpr char kLeave[] = "\x1b[?1002l\x1b[?1006l\x1b[0m\x1b[?25h\x1b[?1l\x1b>\x1b[?1049l";
 // Back on the alternate screen with mouse reports; the driver repaints and restores the
 // cursor and keypad modes when it sees the resumed flag.
 constexpr char kEnter[] = "\x1b[?1049h\x1b[?1002h\x1b[?1006h";
-constexpr char kMouseOff[] = "\x1b[?1002l\x1b[?1006l";
+
+// A string that a signal handler can write while the program replaces it: the new one goes
+// into the slot not in use, then becomes the one in use.
+class SignalSafeString {
+public:
+    explicit SignalSafeString(std::string_view initial) { set(initial); }
+    void set(std::string_view s)
+    {
+        const unsigned next = 1 - current_.load();
+        Slot& slot = slots_[next];
+        slot.size = std::min(s.size(), sizeof slot.bytes);
+        std::copy_n(s.data(), slot.size, slot.bytes);
+        current_.store(next);
+    }
+    void write() const;
+
+private:
+    struct Slot {
+        char bytes[512];
+        std::size_t size = 0;
+    };
+    Slot slots_[2];
+    std::atomic<unsigned> current_{0};
+};
+SignalSafeString leaveBytes(kLeave);
+SignalSafeString enterBytes(kEnter);
 
 constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT,
                                  SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -46,18 +68,6 @@ std::terminate_handler previousTerminate = nullptr;
 // A crash by stack overflow leaves no stack for the handler: it runs on its own.
 alignas(16) char alternateStack[64 * 1024];
 
-// The terminal's clear-screen string (cursor home too), written on leaving a terminal that
-// has no alternate screen; empty otherwise. Filled before any handler can read it.
-char leaveClear[64];
-std::size_t leaveClearLength = 0;
-
-int collectClear(int c)
-{
-    if (leaveClearLength < sizeof leaveClear)
-        leaveClear[leaveClearLength++] = static_cast<char>(c);
-    return c;
-}
-
 void writeAll(const char* s, std::size_t n)
 {
     while (n > 0) {
@@ -71,11 +81,16 @@ void writeAll(const char* s, std::size_t n)
     }
 }
 
+void SignalSafeString::write() const
+{
+    const Slot& slot = slots_[current_.load()];
+    writeAll(slot.bytes, slot.size);
+}
+
 // Async-signal-safe: write() and tcsetattr() only.
 void leaveScreen()
 {
-    writeAll(kLeave, sizeof kLeave - 1);
-    writeAll(leaveClear, leaveClearLength);
+    leaveBytes.write();
     if (haveOriginalModes)
         ::tcsetattr(STDIN_FILENO, TCSADRAIN, &originalModes);
 }
@@ -116,7 +131,7 @@ void reenterScreen()
         return;
     if (haveProgramModes.load())
         ::tcsetattr(STDIN_FILENO, TCSADRAIN, &programModes);
-    writeAll(kEnter, sizeof kEnter - 1);
+    enterBytes.write();
     resumed.store(true);
 }
 
@@ -133,7 +148,7 @@ void onStop(int)
     const int savedErrno = errno;
     if (armed.load()) {
         // The program's modes are taken now rather than at start-up, so that they are the
-        // ones the terminal library set.
+        // ones in force, whoever set them.
         if (::tcgetattr(STDIN_FILENO, &programModes) == 0)
             haveProgramModes.store(true);
         leaveScreen();
@@ -161,15 +176,8 @@ void onTerminate()
 // The normal way out (end of the driver, exitProgram, an uncaught exception).
 void restoreScreen()
 {
-    armed.store(false);
-    writeAll(kMouseOff, sizeof kMouseOff - 1);
-    if (!isendwin()) {
-        curs_set(1);
-        endwin();  // attributes off, cursor to the last row, normal screen, the saved modes
-    }
-    writeAll(leaveClear, leaveClearLength);
-    if (haveOriginalModes)
-        ::tcsetattr(STDIN_FILENO, TCSADRAIN, &originalModes);
+    if (armed.exchange(false))
+        leaveScreen();
 }
 
 }  // namespace
@@ -196,20 +204,12 @@ void installTerminalGuards()
     setTerminalRestorer(restoreScreen);
 }
 
-void clearScreenOnLeavingIfNoAlternateScreen()
-{
-    const char* enterAlternate = tigetstr("smcup");
-    const char* clear = tigetstr("clear");
-    const auto present = [](const char* s) { return s && s != reinterpret_cast<const char*>(-1) && *s; };
-    if (present(enterAlternate) || !present(clear))
-        return;
-    // Through tputs, which takes out the padding marks ("$<50>" on a VT100).
-    leaveClearLength = 0;
-    tputs(clear, 1, collectClear);
-    if (leaveClearLength == sizeof leaveClear)
-        leaveClearLength = 0;  // cut short: better nothing than half a control sequence
-}
-
 bool takeResumedFlag() { return resumed.exchange(false); }
+
+void setScreenSequences(std::string_view enter, std::string_view leave)
+{
+    enterBytes.set(enter);
+    leaveBytes.set(leave);
+}
 
 }  // namespace platform

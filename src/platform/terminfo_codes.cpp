@@ -1,33 +1,29 @@
 #include "platform/terminfo_codes.h"
 
-// The curses macros (clear, erase, timeout, ...) would collide with ordinary names.
-#define NCURSES_NOMACROS
-#include <curses.h>
-
 // Last: it defines every terminfo capability name (lines, columns, hangup, ...) as a macro.
 #include <term.h>
 
 namespace platform {
 
-// A capability's bytes as the terminal must get them: tputs takes out the padding marks
-// ("$<5>") that some entries carry.
-namespace {
-std::string* capabilityOut = nullptr;
-int appendToCapability(int c)
-{
-    capabilityOut->push_back(static_cast<char>(c));
-    return c;
-}
-}  // namespace
-
+// Padding marks ("$<5>", "$<2*/>") asked for delays that terminals have not needed for
+// decades; they are taken out rather than sent as NUL bytes.
 std::string capability(const char* s)
 {
     std::string out;
     if (!s || s == reinterpret_cast<const char*>(-1))
         return out;
-    capabilityOut = &out;
-    tputs(s, 1, appendToCapability);
-    capabilityOut = nullptr;
+    for (const char* p = s; *p; ++p) {
+        if (p[0] == '$' && p[1] == '<') {
+            const char* q = p + 2;
+            while ((*q >= '0' && *q <= '9') || *q == '.' || *q == '*' || *q == '/')
+                ++q;
+            if (*q == '>' && q > p + 2) {
+                p = q;
+                continue;
+            }
+        }
+        out.push_back(*p);
+    }
     return out;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The control strings of the terminal that ncurses has set up, in the form the screen writer
-// takes them.
+// The control strings of the terminal that setupterm has loaded, in the form the screen
+// writer takes them.
 
 #include <array>
 #include <string>

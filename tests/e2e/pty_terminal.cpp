@@ -83,7 +83,7 @@ std::string rowText(VTermScreen* screen, int y, int cols, std::vector<std::size_
 }
 
 // The child starts from a small fixed environment, not the test's own, so that a developer's
-// NO_COLOR, LINES/COLUMNS (which ncurses prefers to the window size), LC_ALL or
+// NO_COLOR, LINES/COLUMNS (which curses programs prefer to the window size), LC_ALL or
 // QUILLORY_PRINTER cannot change what a test sees.
 std::vector<std::string> childEnvironment(const PtyOptions& options)
 {

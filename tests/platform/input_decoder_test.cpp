@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -81,25 +82,44 @@ std::string printable(const std::vector<std::u32string>& chunks)
     return out;
 }
 
-// The fake library key codes the tests map, as the driver maps KEY_NPAGE and kNXT5.
-constexpr int kCodePgDn = 0x152;
-constexpr int kCodeCtrlPgDn = 0x22F;
+std::string utf8(const std::u32string& s)
+{
+    std::string out;
+    for (char32_t c : s) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
 
-// A decoder with the key codes mapped, fed as the driver feeds it.
+// A decoder fed as the driver feeds it, with two key strings of a terminfo entry mapped: one
+// that no common sequence has, one that differs from the common meaning.
 struct Harness {
     Harness()
     {
-        decoder.mapKeyCode(kCodePgDn, b::PgDn);
-        decoder.mapKeyCode(kCodeCtrlPgDn, b::CtrlPgDn);
+        decoder.mapKeyString("\x1b[1;2B", b::Down);
+        decoder.mapKeyString("\x1bOw", b::F9);
     }
 
-    // Feeds each chunk at once, then lets well more than any wait pass before the next one,
-    // as the driver does when the terminal goes quiet.
+    // Each chunk is one read; well more than any wait passes before the next one, as when
+    // the terminal goes quiet.
     std::vector<std::string> run(const std::vector<std::u32string>& chunks)
     {
         for (const auto& chunk : chunks) {
-            for (char32_t c : chunk)
-                decoder.feed(RawInput::character(c), now, out);
+            decoder.feed(utf8(chunk), now, out);
             now += 200;
             decoder.expire(now, out);
         }
@@ -216,73 +236,112 @@ TEST_F(InputDecoderTest, BrokenMouseReportsTypeNothingAndDecodingGoesOn)
     runTable(cases);
 }
 
-TEST_F(InputDecoderTest, LibraryKeyCodes)
+TEST_F(InputDecoderTest, TheTerminalsOwnKeyStrings)
 {
-    decoder.feed(RawInput::keyCode(kCodePgDn), now, out);
-    decoder.feed(RawInput::keyCode(kCodeCtrlPgDn), now, out);
-    decoder.feed(RawInput::keyCode(0x7777), now, out);  // a code nobody mapped
-    EXPECT_EQ(take(), (std::vector<std::string>{key(b::PgDn), key(b::CtrlPgDn)}));
+    const std::vector<Case> cases = {
+        {"a string only the entry names", {U"\x1b[1;2B"}, {key(b::Down)}},
+        {"the entry's meaning before the common one", {U"\x1bOw"}, {key(b::F9)}},
+        {"Alt with a key that sends a sequence is the key alone", {U"\x1b\x1b[6~\x1b\x1bOP"},
+         {key(b::PgDn), key(b::F1)}},
+        {"Esc before a sequence that is no key stays an Esc", {U"\x1b\x1b[99~\x1b\x1b[<0;1;1M"},
+         {key(b::Esc), key(b::Esc), "press L 0,0 held L"}},
+        {"Esc before Alt-x", {U"\x1b\x1bx"}, {key(b::Esc), key(b::AltX)}},
+        {"Esc three times", {U"\x1b\x1b\x1b"}, {key(b::Esc), key(b::Esc), key(b::Esc)}},
+    };
+    runTable(cases);
 
-    // ESC then a decoded key: the key was pressed with Alt; the ESC must not close a dialog.
-    decoder.feed(RawInput::character(0x1B), now, out);
-    decoder.feed(RawInput::keyCode(kCodePgDn), now, out);
-    EXPECT_EQ(take(), (std::vector<std::string>{key(b::PgDn)}));
+    // A terminal whose keys send ESC and a letter (VT52 style): its keys, not Alt-letters.
+    Harness h;
+    h.decoder.mapKeyString("\x1b" "A", b::Up);
+    EXPECT_EQ(h.run({U"\x1b" U"A\x1b" U"B"}), (std::vector<std::string>{key(b::Up), key(b::AltB)}));
+}
 
-    // A decoded key in the middle of an undecoded sequence ends that sequence.
-    for (char32_t c : std::u32string(U"\x1b[1;"))
-        decoder.feed(RawInput::character(c), now, out);
-    decoder.feed(RawInput::keyCode(kCodeCtrlPgDn), now, out);
-    decoder.expire(now + 100, out);
-    EXPECT_EQ(take(), (std::vector<std::string>{key(b::CtrlPgDn)}));
+TEST_F(InputDecoderTest, BytesThatAreNotUtf8)
+{
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"\xe9x", {key(b::charKey('x'))}},                  // a Latin-1 byte alone
+        {"\xc3", {}},                                       // cut off at the end of the read
+        {"\xc3\x1b[A", {key(b::Up)}},                        // cut off by a key
+        {"\xc0\xa9\xe0\x80\x80z", {key(b::charKey('z'))}},  // overlong forms
+        {"\xed\xa0\x80z", {key(b::charKey('z'))}},           // a surrogate
+        {"\xbf\xff\xfez", {key(b::charKey('z'))}},           // never a start
+    };
+    for (const auto& [bytes, expected] : cases) {
+        Harness h;
+        h.decoder.feed(bytes, h.now, h.out);
+        h.decoder.expire(h.now + 200, h.out);
+        EXPECT_EQ(h.take(), expected) << testing::PrintToString(bytes);
+    }
+    // A split character still decodes when its second read comes.
+    Harness h;
+    h.decoder.feed("\xc3", h.now, h.out);
+    h.decoder.feed("\xa9", h.now + 5, h.out);
+    EXPECT_EQ(h.take(), (std::vector<std::string>{key(0x0082)}));
+}
+
+TEST_F(InputDecoderTest, EightBitCharacters)
+{
+    std::array<char32_t, 128> latin1{};
+    for (int i = 0; i < 128; ++i)
+        latin1[static_cast<std::size_t>(i)] = static_cast<char32_t>(128 + i);
+    decoder.useEightBitCharacters(latin1);
+    decoder.feed("\xe9\xdf\x1b[M\xa0\xa1\xa2", now, out);  // and an X10 report with raw bytes
+    EXPECT_EQ(take(), (std::vector<std::string>{key(0x0082), key(0x00E1), "press L 128,129 held L"}));
+}
+
+TEST_F(InputDecoderTest, X10CoordinatesBeyondAsciiAreRawBytes)
+{
+    decoder.feed("\x1b[M \xc8\x80", now, out);
+    EXPECT_EQ(take(), (std::vector<std::string>{"press L 167,95 held L"}));
 }
 
 TEST_F(InputDecoderTest, ResizeComesAfterWhatWasTypedBeforeIt)
 {
-    decoder.feed(RawInput::character(0x1B), now, out);
-    decoder.feed(RawInput::resize(), now, out);
+    decoder.feed("\x1b", now, out);
+    decoder.resize(out);
     EXPECT_EQ(take(), (std::vector<std::string>{key(b::Esc), "resize"}));
 }
 
-TEST_F(InputDecoderTest, WaitsOnlyWhileASequenceIsOpen)
+TEST_F(InputDecoderTest, WaitsTheEscapeDelayOnlyWhileASequenceIsOpen)
 {
     EXPECT_EQ(decoder.waitMs(now), -1);
 
-    decoder.feed(RawInput::character(0x1B), now, out);
-    EXPECT_EQ(decoder.waitMs(now), InputDecoder::kAltWaitMs);
-    decoder.expire(now, out);  // not due yet: Esc must not come early
+    decoder.feed("\x1b", now, out);
+    EXPECT_EQ(decoder.waitMs(now), 25);
+    decoder.expire(now + 24, out);  // not due yet: Esc must not come early
     EXPECT_TRUE(out.empty());
-    decoder.expire(now + InputDecoder::kAltWaitMs, out);
+    decoder.expire(now + 25, out);
     EXPECT_EQ(take(), (std::vector<std::string>{key(b::Esc)}));
     EXPECT_EQ(decoder.waitMs(now), -1);
 
-    // Inside a sequence the wait is the longer one, counted from the last byte.
-    decoder.feed(RawInput::character(0x1B), now, out);
-    decoder.feed(RawInput::character('['), now + 1, out);
+    // Counted from the last read of the sequence.
+    decoder.feed("\x1b", now, out);
+    decoder.feed("[", now + 1, out);
     EXPECT_EQ(decoder.waitMs(now + 11), 15);
+
+    // ESC and a letter within the delay, in reads of their own, are Alt with the letter.
+    Harness h;
+    h.decoder.feed("\x1b", h.now, h.out);
+    h.decoder.feed("x", h.now + 20, h.out);
+    EXPECT_EQ(h.take(), (std::vector<std::string>{key(b::AltX)}));
 }
 
 TEST_F(InputDecoderTest, AReportSplitWithinTheWaitStillDecodes)
 {
-    const std::u32string first = U"\x1b[<0;5";
-    const std::u32string rest = U";10M";
-    for (char32_t c : first)
-        decoder.feed(RawInput::character(c), now, out);
-    for (char32_t c : rest)
-        decoder.feed(RawInput::character(c), now + 20, out);
+    decoder.feed("\x1b[<0;5", now, out);
+    decoder.feed(";10M", now + 20, out);
     EXPECT_EQ(take(), (std::vector<std::string>{"press L 4,9 held L"}));
 }
 
 TEST_F(InputDecoderTest, InputLaterThanTheWaitIsNotPartOfTheSequence)
 {
     // The caller never said the wait ended; the late 'x' still is a key of its own.
-    decoder.feed(RawInput::character(0x1B), now, out);
-    decoder.feed(RawInput::character('x'), now + 50, out);
+    decoder.feed("\x1b", now, out);
+    decoder.feed("x", now + 50, out);
     EXPECT_EQ(take(), (std::vector<std::string>{key(b::Esc), key(b::charKey('x'))}));
 
-    for (char32_t c : std::u32string(U"\x1b[<0;5"))
-        decoder.feed(RawInput::character(c), now, out);
-    for (char32_t c : std::u32string(U";10M"))
-        decoder.feed(RawInput::character(c), now + 100, out);
+    decoder.feed("\x1b[<0;5", now, out);
+    decoder.feed(";10M", now + 100, out);
     for (const auto& e : out)
         EXPECT_NE(e.type, InputEvent::Type::Mouse) << describe(e);
 }

@@ -30,7 +30,6 @@ TerminalCodes fakeCodes()
     c.moveTo = [](int r, int col) { return "\x1b[" + std::to_string(r + 1) + ";" + std::to_string(col + 1) + "H"; };
     c.moveToColumn = [](int col) { return csi(col + 1, 'G'); };
     c.scrollRegion = [](int t, int b) { return "\x1b[" + std::to_string(t + 1) + ";" + std::to_string(b + 1) + "r"; };
-    c.repeatPrevious = [](int n) { return csi(n, 'R'); };
     c.eraseChars = [](int n) { return csi(n, 'X'); };
     c.scrollForward = "\n";
     c.scrollReverse = "\x1bM";
@@ -62,7 +61,6 @@ struct FakeTerminal {
     std::uint8_t attr = 0;
     bool alt = false;
     bool unicode = false;
-    Cell last{};  // the character written last, for the repeat
 
     void scroll(int dir)  // +1: rows move up
     {
@@ -90,7 +88,7 @@ struct FakeTerminal {
                 else
                     --y;
             } else if (b == '\x1b') {
-                std::size_t end = bytes.find_first_of("HGrJmfbkRX", i + 2);
+                std::size_t end = bytes.find_first_of("HGrJmfbkX", i + 2);
                 ASSERT_NE(end, std::string::npos) << "unfinished sequence";
                 std::string p = bytes.substr(i + 2, end - i - 2);
                 int first = p.empty() ? 0 : std::stoi(p);
@@ -104,10 +102,6 @@ struct FakeTerminal {
                 case 'f': attr = static_cast<std::uint8_t>((attr & 0xF0) | first); break;
                 case 'b': attr = static_cast<std::uint8_t>((attr & 0x8F) | (first << 4)); break;
                 case 'k': attr |= 0x80; break;
-                case 'R':
-                    for (int n = 0; n < first; ++n)
-                        put(last);
-                    break;
                 case 'X':  // blanks in the background in force; the cursor stays
                     for (int n = 0; n < first && x + n < screen.width(); ++n)
                         screen.at(x + n, y) = Cell{' ', attr};
@@ -139,8 +133,7 @@ struct FakeTerminal {
                     put(Cell{platform::kWideRight, attr});
             } else {
                 const auto ch = static_cast<std::uint8_t>(b);
-                last = Cell{alt && b == 'q' ? kLine : ch, attr};
-                put(last);
+                put(Cell{alt && b == 'q' ? kLine : ch, attr});
             }
         }
     }
@@ -250,20 +243,6 @@ TEST(ScreenWriter, ScrollsAMovedBandInsteadOfRewritingIt)
         // scrolling needs the lines brought in and the thumb.
         EXPECT_LT(bytes.size(), static_cast<std::size_t>(90 * std::abs(shift) + 120)) << bytes;
     }
-}
-
-TEST(ScreenWriter, RepeatsRunsOfOneCell)
-{
-    ScreenBuffer pattern(200, 60);
-    pattern.fill(Cell{'.', 0x71});
-    for (int x = 50; x < 120; ++x)
-        pattern.at(x, 30) = Cell{'=', 0x1E};
-    ScreenWriter writer(fakeCodes());
-    FakeTerminal term(200, 60);
-    const std::string bytes = writer.update(pattern);
-    term.apply(bytes);
-    EXPECT_TRUE(term.screen == pattern) << picture(term.screen);
-    EXPECT_LT(bytes.size(), 60u * 40u) << "12000 cells, each written";
 }
 
 TEST(ScreenWriter, StartsOverAfterInvalidate)

@@ -8,6 +8,6 @@ namespace platform {
 
 // Opens the real terminal (standard input and output must be a terminal that terminfo knows).
 // On failure returns null and puts a one-line reason into `error`; the terminal is left as it was.
-[[nodiscard]] std::unique_ptr<TerminalDriver> openNcursesTerminal(std::string& error);
+[[nodiscard]] std::unique_ptr<TerminalDriver> openTtyTerminal(std::string& error);
 
 }  // namespace platform

@@ -1,0 +1,102 @@
+#include "platform/terminal_setup.h"
+
+#include <langinfo.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/settings.h"
+#include "platform/terminfo_codes.h"
+
+// Last: it defines every terminfo capability name (lines, columns, hangup, ...) as a macro.
+#include <term.h>
+
+namespace platform {
+
+namespace {
+
+// Button-event tracking with SGR reports; the decoder reads them.
+constexpr char kMouseOn[] = "\x1b[?1002h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1002l\x1b[?1006l";
+
+bool has(const char* s) { return s != nullptr && s != reinterpret_cast<const char*>(-1); }
+
+}  // namespace
+
+bool loadTerminal(TerminalSetup& setup, std::string& error)
+{
+    if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+        error = "standard input and output must be a terminal";
+        return false;
+    }
+    // Only the character set matters here (UTF-8 or not, glyph widths): loading every other
+    // category of the locale would cost a dozen file reads at each start.
+    std::setlocale(LC_CTYPE, "");
+    setup.unicode = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
+
+    const char* termEnv = std::getenv("TERM");
+    const std::string termName = termEnv && *termEnv ? termEnv : "(unset)";
+    int status = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &status) != 0) {
+        error = status == -1 ? "no terminfo database was found"
+                             : "terminal type \"" + termName + "\" is not known to terminfo or cannot be used";
+        return false;
+    }
+    if (!has(cursor_address)) {
+        del_curterm(cur_term);
+        error = "terminal type \"" + termName + "\" cannot position the cursor";
+        return false;
+    }
+
+    const char* noColor = std::getenv("NO_COLOR");
+    if (!(noColor && *noColor) && has(set_a_foreground) && has(set_a_background)) {
+        if (max_colors >= 16)
+            setup.colours = ColourDepth::Sixteen;
+        else if (max_colors >= 8)
+            setup.colours = ColourDepth::Eight;
+    }
+    setup.escapeDelayMs = settings().escapeDelayMs;
+
+    setup.cursorOn = capability(cursor_normal);
+    setup.cursorOff = capability(cursor_invisible);
+    setup.keypadOn = capability(keypad_xmit);
+    if (has(acs_chars) && has(enter_alt_charset_mode))
+        setup.acsc = acs_chars;
+    // The line-drawing set is the second one (G1) on some entries: enable_acs designates it.
+    setup.enter = capability(enter_ca_mode) + capability(ena_acs) + setup.keypadOn +
+                  capability(meta_on) + setup.cursorOff + kMouseOn;
+    setup.leave = std::string(kMouseOff) + capability(exit_attribute_mode) +
+                  capability(exit_alt_charset_mode) + setup.cursorOn;
+    // On a terminal without an alternate screen (the Linux console, a VT100) the program's
+    // last screen would stay after it ends: it is cleared, the cursor home.
+    setup.clearOnLeaving = !has(enter_ca_mode) || !*enter_ca_mode;
+    if (setup.clearOnLeaving)
+        setup.leaveScreen = capability(clear_screen);
+    setup.leaveScreen += capability(exit_ca_mode) + capability(keypad_local);
+    return true;
+}
+
+std::string TerminalSetup::leaveFor(int rows) const
+{
+    if (clearOnLeaving)
+        return leave + leaveScreen;
+    return leave + capability(tiparm(cursor_address, rows > 0 ? rows - 1 : 0, 0)) + leaveScreen;
+}
+
+void enterProgramModes()
+{
+    termios modes{};
+    if (::tcgetattr(STDIN_FILENO, &modes) != 0)
+        return;
+    modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | IXOFF | ISTRIP);
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    modes.c_cflag = (modes.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+}
+
+}  // namespace platform

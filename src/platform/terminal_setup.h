@@ -1,0 +1,36 @@
+#pragma once
+// Setting the terminal up for the program and what puts it back: the terminfo entry, the
+// input modes and the control strings of entering and leaving.
+
+#include <string>
+#include <string_view>
+
+#include "platform/colour_map.h"
+
+namespace platform {
+
+struct TerminalSetup {
+    bool unicode = false;  // the locale is UTF-8
+    ColourDepth colours = ColourDepth::Mono;
+    std::string enter;      // alternate screen, keypad and mouse reports on, cursor hidden
+    // The reverse: mouse reports off, attributes reset, the cursor shown; then (leaveScreen)
+    // the normal screen and keypad. leaveFor puts the cursor on the last row between them,
+    // unless the screen is cleared on leaving.
+    std::string leave, leaveScreen;
+    bool clearOnLeaving = false;
+    std::string leaveFor(int rows) const;
+    std::string keypadOn;   // sent again after a suspend
+    std::string cursorOn, cursorOff;
+    std::string acsc;       // the line-drawing set, empty when the terminal has none
+    int escapeDelayMs = 25;  // ESCDELAY
+};
+
+// Loads the terminfo entry of $TERM for standard output (both standard input and output must
+// be terminals). On failure returns false with a one-line reason; nothing has been sent.
+bool loadTerminal(TerminalSetup& setup, std::string& error);
+
+// Puts the terminal's input into the program's modes: keys one by one, unechoed, CR kept as
+// CR, Ctrl-S/Q/V/O as keys. ISIG stays, so that Ctrl-C and Ctrl-Z still send their signals.
+void enterProgramModes();
+
+}  // namespace platform

@@ -1,0 +1,167 @@
+#include "platform/tty_driver.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cwchar>
+
+#include "platform/input_decoder.h"
+#include "platform/process_exit.h"
+#include "platform/screen_writer.h"
+#include "platform/terminal_glyphs.h"
+#include "platform/terminal_input.h"
+#include "platform/terminal_restore.h"
+#include "platform/terminal_setup.h"
+#include "platform/terminfo_codes.h"
+#include "platform/terminfo_keys.h"
+
+namespace platform {
+
+namespace {
+
+class TtyDriver final : public TerminalDriver {
+public:
+    explicit TtyDriver(TerminalSetup setup);
+    ~TtyDriver() override;
+    TtyDriver(const TtyDriver&) = delete;
+    TtyDriver& operator=(const TtyDriver&) = delete;
+
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    void flush(const ScreenBuffer& screen) override;
+    void setCursor(int x, int y, bool visible) override;
+    InputEvent read(int timeoutMs) override;
+    std::uint64_t nowMs() override { return TerminalInput::nowMs(); }
+    bool monochrome() const override { return setup_.colours == ColourDepth::Mono; }
+
+private:
+    void send(std::string_view bytes);
+    void updateSize();
+
+    TerminalSetup setup_;
+    int width_ = 0;
+    int height_ = 0;
+    // Each update goes out in one write, with the terminal's scrolling for a moved band of rows.
+    ScreenWriter writer_;
+    bool cursorShown_ = false;  // as the terminal was last told; hidden on entering
+    int cursorX_ = 0;
+    int cursorY_ = 0;
+    bool cursorVisible_ = false;
+    TerminalInput input_;
+};
+
+TtyDriver::TtyDriver(TerminalSetup setup)
+    : setup_(std::move(setup)),
+      writer_([&] {
+          const CodePageGlyphs glyphs = codePageGlyphs(setup_.unicode, setup_.acsc);
+          TerminalCodes codes = terminfoCodes(setup_.colours, glyphs.bytes, glyphs.alt);
+          codes.unicode = setup_.unicode;
+          return codes;
+      }()),
+      input_(setup_.escapeDelayMs)
+{
+    mapTerminfoKeys(input_.decoder());
+    if (!setup_.unicode) {
+        // Bytes of the upper half are characters of the locale's own 8-bit set.
+        std::array<char32_t, 128> upper{};
+        for (int i = 0; i < 128; ++i) {
+            const wint_t wc = std::btowc(128 + i);
+            upper[static_cast<std::size_t>(i)] = wc == WEOF ? 0 : static_cast<char32_t>(wc);
+        }
+        input_.decoder().useEightBitCharacters(upper);
+    }
+    enterProgramModes();
+    updateSize();
+    // Should it fail, the program finds out when it reads.
+    send(setup_.enter);
+}
+
+TtyDriver::~TtyDriver() { restoreTerminal(); }
+
+void TtyDriver::send(std::string_view bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd p{STDOUT_FILENO, POLLOUT, 0};
+            ::poll(&p, 1, 100);
+        } else if (!(n < 0 && errno == EINTR)) {
+            // The terminal has gone; reading will find out and end the program.
+            return;
+        }
+    }
+}
+
+// The cursor is hidden before the cells are written and shown after them, in the same write.
+void TtyDriver::flush(const ScreenBuffer& screen)
+{
+    const bool show = cursorVisible_ && width_ > 0 && height_ > 0;
+    const std::string& cells = writer_.update(screen, show, std::clamp(cursorX_, 0, std::max(width_ - 1, 0)),
+                                              std::clamp(cursorY_, 0, std::max(height_ - 1, 0)));
+    if (show == cursorShown_) {
+        send(cells);
+        return;
+    }
+    cursorShown_ = show;
+    send(show ? cells + setup_.cursorOn : setup_.cursorOff + cells);
+}
+
+void TtyDriver::setCursor(int x, int y, bool visible)
+{
+    cursorX_ = x;
+    cursorY_ = y;
+    cursorVisible_ = visible;
+}
+
+void TtyDriver::updateSize()
+{
+    const TerminalSize size = TerminalInput::querySize();
+    width_ = size.width;
+    height_ = size.height;
+    writer_.invalidate();
+    // The cursor is left on the last row, so that the shell's prompt comes below.
+    setScreenSequences(setup_.enter, setup_.leaveFor(height_));
+}
+
+InputEvent TtyDriver::read(int timeoutMs)
+{
+    InputEvent e = input_.read(timeoutMs);
+    switch (e.type) {
+    case InputEvent::Type::Resize:
+        updateSize();
+        break;
+    case InputEvent::Type::Redraw:
+        // The terminal was left and entered again: the cursor and keypad modes are set again
+        // and everything is repainted.
+        writer_.invalidate();
+        send(setup_.keypadOn + (cursorShown_ ? setup_.cursorOn : setup_.cursorOff));
+        break;
+    case InputEvent::Type::Mouse:
+        // A report from beyond the last column (a terminal wider than it said) stays on screen.
+        e.x = std::clamp(e.x, 0, std::max(width_ - 1, 0));
+        e.y = std::clamp(e.y, 0, std::max(height_ - 1, 0));
+        break;
+    default:
+        break;
+    }
+    return e;
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalDriver> openTtyTerminal(std::string& error)
+{
+    TerminalSetup setup;
+    if (!loadTerminal(setup, error))
+        return nullptr;
+    installTerminalGuards();
+    return std::make_unique<TtyDriver>(std::move(setup));
+}
+
+}  // namespace platform
