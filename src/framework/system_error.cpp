@@ -29,6 +29,14 @@ void showLine(const char* message, const char* keys, int gap, std::uint8_t color
     int y = screen.height() - 1;
     if (y < 0)
         return;
+    if (TProgram::appPalette == AppPalette::monochrome) {
+        // Without colour, the looks of the monochrome palette: a fault or a message plain
+        // with bold keys, standing out from the reverse status line it covers; the busy line
+        // reverse with bold keys, as the status line itself.
+        const bool busy = color == busyColor;
+        color = busy ? 0x70 : 0x07;
+        keyAttr = busy ? 0x78 : 0x0F;
+    }
     TDrawBuffer b;
     b.moveChar(0, ' ', color, screen.width());
     int n = 1 + b.moveStr(1, message ? message : "", color);

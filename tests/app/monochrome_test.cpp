@@ -14,6 +14,7 @@
 #include "reader/bulletin_dialog.h"
 #include "reader/bulletin_state.h"
 #include "support/program_run.h"
+#include "support/scoped_settings.h"
 #include "support/screen_text.h"
 
 namespace {
@@ -272,6 +273,51 @@ RRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRR
 ............................................................................BBRR
 ..RRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRR
 RbbbbbRRRRRRRbbbbbRRRRRRRRRRRRRRRRbbRRRRRRRbbRRRRRRRRbbbRRRRRRRRRRRRRRRRRRRRRRRR
+)"},
+        {"Find box",
+         [] {
+             return programAt({kbEnter, kbF7, bk::charKey('S'), bk::charKey('o'), bk::charKey('u'), bk::charKey('p')},
+                              {16, 7, 48, 12});
+         },
+         R"(
+                                                
+  ╔═[■]══════════════ Find ══════════════════╗  
+  ║                                          ║  
+  ║   Soup                                   ║  
+  ║                                          ║  
+  ║             OK   ▄     Cancel  ▄         ║  
+  ║           ▀▀▀▀▀▀▀▀    ▀▀▀▀▀▀▀▀▀▀         ║  
+  ║                                          ║  
+  ╚══════════════════════════════════════════╝  
+                                                
+                                                
+                                                
+)",
+         R"(
+................................................
+....BBB.........................................
+..............................................RR
+.....RRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRR...RR
+..............................................RR
+.............RRRbRRRR.........................RR
+..............................................RR
+..............................................RR
+..............................................RR
+....RRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRR
+................................................
+................................................
+)"},
+        {"printer fault on the bottom row",
+         [] {
+             ScopedSettings printer = printingTo("/dev/full");
+             return programAt({kbEnter, kbF3}, {0, 24, 80, 1});
+         },
+         
+         R"(
+ Printer write fault: No space left on device  Enter Retry  Esc Cancel          
+)",
+         R"(
+...............................................BBBBB........BBB.................
 )"},
         {"bulletin Help", [] { return programAt({kbEnter, kbF1}, {10, 6, 60, 16}); },
          R"(
