@@ -23,6 +23,12 @@ done
 gzip -dc "$tmp/root/usr/share/man/man1/quillory.1.gz" | grep -q '^\.TH QUILLORY 1' ||
     fail "the manual page does not unpack"
 
+# The examples as they come: every listed bulletin can be opened.
+(cd "$tmp/root/usr/share/doc/quillory/examples" &&
+    QUILLORY_TODAY=20261224 "$tmp/root/usr/bin/quillory" --check >"$tmp/check.txt") ||
+    { cat "$tmp/check.txt"; fail "--check of the examples"; }
+grep -q '14 listed' "$tmp/check.txt" || { cat "$tmp/check.txt"; fail "--check report"; }
+
 [ "$(dpkg-deb -f "$deb" Package)" = quillory ] || fail "Package field"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "Version field"
 dpkg-deb -f "$deb" Depends | grep -q ncurses-base || fail "Depends: $(dpkg-deb -f "$deb" Depends)"

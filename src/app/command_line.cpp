@@ -12,6 +12,12 @@ CommandLine parseCommandLine(int argc, char** argv)
     if (argc < 2 || !argv[1])
         return c;
     const char* first = argv[1];
+    if (std::strcmp(first, "--check") == 0) {
+        if (argc == 3)
+            c.configPath = argv[2];
+        c.action = argc <= 3 ? CommandLine::Action::Check : CommandLine::Action::UsageError;
+        return c;
+    }
     if (argc != 2)
         return c;
     if (std::strcmp(first, "--help") == 0 || std::strcmp(first, "-h") == 0)
@@ -27,6 +33,7 @@ void printHelp(std::FILE* out)
 {
     std::fputs(
         "Usage: quillory [CONFIGURATION-FILE]\n"
+        "       quillory --check [CONFIGURATION-FILE]\n"
         "       quillory --help | --version\n"
         "\n"
         "Shows the bulletins that are current today: a list of them, the chosen one in a\n"
@@ -37,6 +44,10 @@ void printHelp(std::FILE* out)
         "Options:\n"
         "  -h, --help      show this text and exit\n"
         "  -V, --version   show the name and version and exit\n"
+        "  --check [FILE]  read the configuration as the list does and report on each record\n"
+        "                  (listed, expired, not yet current, not listed, or the error box\n"
+        "                  the list would show), without opening the screen; exit 0 when the\n"
+        "                  list would open and every listed bulletin can be opened, else 1\n"
         "\n"
         "Keys:\n"
         "  Alt-X           quit (from every level)\n"

@@ -4,8 +4,10 @@
 
 #include "app/bulletin_app.h"
 #include "app/command_line.h"
+#include "config/config_check.h"
 #include "config/config_file_name.h"
 #include "platform/tty_driver.h"
+#include "platform/clock.h"
 #include "platform/settings.h"
 #include "platform/terminal_driver.h"
 
@@ -19,6 +21,16 @@ int finishOutput()
         return 1;
     }
     return 0;
+}
+
+// The configuration path must fit its 40 characters.
+bool pathFits(const char* path)
+{
+    if (std::strlen(path) <= configFileNameSize - 1)
+        return true;
+    std::fprintf(stderr, "quillory: the configuration path is longer than %d characters: %s\n",
+                 configFileNameSize - 1, path);
+    return false;
 }
 
 }  // namespace
@@ -35,15 +47,23 @@ int main(int argc, char** argv)
     case CommandLine::Action::Version:
         printVersion(stdout);
         return finishOutput();
+    case CommandLine::Action::UsageError:
+        std::fprintf(stderr, "quillory: --check takes at most one configuration file\n"
+                             "Try 'quillory --help'.\n");
+        return 2;
+    case CommandLine::Action::Check: {
+        if (!pathFits(command.configPath))
+            return 1;
+        const platform::Settings& s = platform::settings();
+        const int status = checkConfiguration(command.configPath, platform::todayYYYYMMDD(s), s.charset, stdout);
+        return finishOutput() != 0 ? 1 : status;
+    }
     case CommandLine::Action::Run:
         break;
     }
-    // Exactly one argument is the configuration path; it must fit its 40 characters.
-    if (argc == 2 && std::strlen(argv[1]) > configFileNameSize - 1) {
-        std::fprintf(stderr, "quillory: the configuration path is longer than %d characters: %s\n",
-                     configFileNameSize - 1, argv[1]);
+    // Exactly one argument is the configuration path.
+    if (argc == 2 && !pathFits(argv[1]))
         return 1;
-    }
     std::string error;
     auto terminal = platform::openTtyTerminal(error);
     if (!terminal) {

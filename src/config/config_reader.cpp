@@ -1,19 +1,11 @@
 #include "config/config_reader.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/dos_text_file.h"
 
 namespace {
-
-// One field of a record: at most budget characters, the delimiter included. The buffer keeps
-// what fits in it (an over-long file name, code or date loses its last character); the reading
-// position does not depend on the buffer, so the next field starts right after the budget.
-template <std::size_t N>
-bool readField(platform::DosTextFile& file, char (&buffer)[N], int budget, char delimiter)
-{
-    return file.readLine(buffer, N, budget + 1, delimiter).ok;
-}
 
 bool isBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -42,7 +34,7 @@ std::int32_t widenDate(const char* field)
     return static_cast<std::int32_t>(widened);
 }
 
-ConfigRead readConfig(const char* fileName, std::int32_t today)
+ConfigRead readConfig(const char* fileName, std::int32_t today, const ConfigRecordSink& sink)
 {
     ConfigRead read;
     BulletinTable& t = read.table;
@@ -51,42 +43,88 @@ ConfigRead readConfig(const char* fileName, std::int32_t today)
         read.fault = ConfigFault{ConfigFaultKind::open, static_cast<std::int16_t>(err), ""};
         return read;
     }
+    int lineFeeds = 0;  // taken so far: the next record starts on the line after them
+    // Once the table is full the list reads no further; a sink is still told the rest.
+    bool full = false;
     for (;;) {
-        bool ok = readField(file, t.recFileName, 41, ',');
+        ConfigRecord rec;
+        rec.fields = &t;
+        rec.afterFullTable = full;
+        auto field = [&](int index, char* buffer, std::size_t capacity, int budget, char delimiter) {
+            const platform::DosTextFile::LineRead r = file.readLine(buffer, capacity, budget + 1, delimiter);
+            lineFeeds += r.lineFeeds;
+            rec.filled[index] = !r.delimited && r.taken == budget;
+            if (r.ok)
+                rec.fieldsRead = index + 1;
+            return r.ok;
+        };
+        auto tell = [&](ConfigRecord::State state) {
+            rec.state = state;
+            if (sink)
+                sink(rec);
+        };
+        auto fail = [&](ConfigFault f) {
+            rec.fault = f;
+            tell(ConfigRecord::State::fault);
+            if (!full)
+                read.fault = f;
+        };
+
+        const int before = lineFeeds;
+        bool ok = field(0, t.recFileName, sizeof t.recFileName, 41, ',');
+        rec.leadingLineFeeds = static_cast<int>(std::strspn(t.recFileName, "\n"));
+        rec.line = before + 1 + rec.leadingLineFeeds;
         // The end of the file inside a file name, or before one, is the normal end: a last
         // record cut off there is ignored.
-        if (file.atEnd())
+        if (file.atEnd()) {
+            if (t.recFileName[0] != '\0')
+                tell(ConfigRecord::State::ignoredAtEnd);
             break;
+        }
         if (!ok) {
-            read.fault = readFault(ConfigFaultKind::fileName, "file name");
+            fail(readFault(ConfigFaultKind::fileName, "file name"));
             break;
         }
-        if (!readField(file, t.recTitle, 55, ',')) {
-            read.fault = readFault(ConfigFaultKind::title, "title");
+        if (!field(1, t.recTitle, sizeof t.recTitle, 55, ',')) {
+            fail(readFault(ConfigFaultKind::title, "title"));
             break;
         }
-        if (!readField(file, t.recCode, 2, ',') || t.recCode[0] != 'R') {
-            read.fault = ConfigFault{ConfigFaultKind::code, configStatusCode, "code"};
+        if (!field(2, t.recCode, sizeof t.recCode, 2, ',') || t.recCode[0] != 'R') {
+            fail(ConfigFault{ConfigFaultKind::code, configStatusCode, "code"});
             break;
         }
-        if (!readField(file, t.recParam1, 7, ',')) {
-            read.fault = readFault(ConfigFaultKind::param1, "param1");
+        if (!field(3, t.recParam1, sizeof t.recParam1, 7, ',')) {
+            fail(readFault(ConfigFaultKind::param1, "param1"));
             break;
         }
-        const std::int32_t first = widenDate(t.recParam1);
-        if (!readField(file, t.recParam2, 7, '\n')) {
-            read.fault = readFault(ConfigFaultKind::param2, "param2");
+        rec.first = widenDate(t.recParam1);
+        if (!field(4, t.recParam2, sizeof t.recParam2, 7, '\n')) {
+            fail(readFault(ConfigFaultKind::param2, "param2"));
             break;
         }
-        const std::int32_t last = widenDate(t.recParam2);
+        rec.last = widenDate(t.recParam2);
 
-        if (first > today || last < today)
+        if (full) {
+            tell(ConfigRecord::State::tableFull);
             continue;
+        }
+        if (rec.first > today) {
+            tell(ConfigRecord::State::notYetCurrent);
+            continue;
+        }
+        if (rec.last < today) {
+            tell(ConfigRecord::State::expired);
+            continue;
+        }
         static_assert(sizeof t.recTitle == sizeof t.titles[0] && sizeof t.recFileName == sizeof t.fileNames[0]);
         std::memcpy(t.titles[t.entryCount], t.recTitle, sizeof t.recTitle);
         std::memcpy(t.fileNames[t.entryCount], t.recFileName, sizeof t.recFileName);
-        if (++t.entryCount == BulletinTable::maxEntries)
-            break;
+        tell(ConfigRecord::State::listed);
+        if (++t.entryCount == BulletinTable::maxEntries) {
+            full = true;
+            if (!sink)
+                break;
+        }
     }
     return read;
 }

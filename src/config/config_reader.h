@@ -3,6 +3,7 @@
 // comes back as a value, and the caller decides how to report it.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 // What can be wrong with the configuration file, numbered as the error dialog's kinds.
@@ -46,9 +47,36 @@ struct ConfigRead {
     std::optional<ConfigFault> fault;
 };
 
+// One record as the reader took it, for a report on the file (quillory --check).
+struct ConfigRecord {
+    enum class State {
+        listed,
+        expired,
+        notYetCurrent,
+        tableFull,     // read only for the report: the list stops after maxEntries
+        fault,
+        ignoredAtEnd,  // the file ended inside its file name: not a record
+    };
+    const BulletinTable* fields = nullptr;  // its rec... buffers as read
+    State state = State::listed;
+    int line = 0;              // the file's line on which its file name's text begins
+    int leadingLineFeeds = 0;  // line feeds at the front of its file name: blank lines before it
+    int fieldsRead = 0;        // fields read, in order: file name, title, code, param1, param2
+    // Each field that took its whole budget without meeting its delimiter, which is left for
+    // the next field to read.
+    bool filled[5] = {};
+    std::int32_t first = 0, last = 0;  // the widened dates, once read
+    bool afterFullTable = false;       // the list would not have read it
+    std::optional<ConfigFault> fault;
+};
+using ConfigRecordSink = std::function<void(const ConfigRecord&)>;
+
 // Reads the configuration file: every record whose date window holds today (YYYYMMDD), in
-// file order, up to maxEntries; or the first fault met.
-[[nodiscard]] ConfigRead readConfig(const char* fileName, std::int32_t today);
+// file order, up to maxEntries; or the first fault met. A sink is told every record; with one
+// the reading goes on after a full table (to the end or a fault, neither of which the list
+// would meet), and the result is the same as without.
+[[nodiscard]] ConfigRead readConfig(const char* fileName, std::int32_t today,
+                                    const ConfigRecordSink& sink = {});
 
 // A YYMMDD field as the loader reads it: the decimal conversion of a 32-bit integer (leading
 // white space, one sign, digits; 0 without digits), widened to YYYYMMDD with 93 as the first

@@ -188,6 +188,8 @@ DosTextFile::LineRead DosTextFile::readLine(char* buffer, std::size_t capacity, 
 {
     std::size_t stored = 0;
     int taken = 0;
+    bool delimited = false;
+    int lineFeeds = 0;
     bool failedBefore = eof_ || fail_;
     if (!failedBefore) {
         const int delim = static_cast<unsigned char>(delimiter);
@@ -197,8 +199,11 @@ DosTextFile::LineRead DosTextFile::readLine(char* buffer, std::size_t capacity, 
             if (c < 0)
                 break;
             ++taken;
-            if (c == delim)
+            lineFeeds += c == '\n';
+            if (c == delim) {
+                delimited = true;
                 break;
+            }
             // Beyond the capacity the characters are taken but not kept.
             if (stored + 1 < capacity)
                 buffer[stored++] = static_cast<char>(c);
@@ -211,7 +216,7 @@ DosTextFile::LineRead DosTextFile::readLine(char* buffer, std::size_t capacity, 
     bool ok = !failedBefore && !fail_ && !(eof_ && taken == 0);
     if (!ok)
         fail_ = true;
-    return {ok, taken};
+    return {ok, taken, delimited, lineFeeds};
 }
 
 }  // namespace platform

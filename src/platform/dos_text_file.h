@@ -47,6 +47,8 @@ public:
     struct LineRead {
         bool ok;    // false: nothing was stored because the data had ended, or the stream failed
         int taken;  // characters taken from the file, the delimiter included when it was met
+        bool delimited = false;  // the read ended on its delimiter
+        int lineFeeds = 0;       // line feeds among the characters taken (for line numbers)
     };
 
     // The bounded line read. Takes at most limit - 1 characters, the delimiter counting as one

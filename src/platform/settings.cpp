@@ -39,6 +39,9 @@ Settings Settings::fromEnvironment()
         s.searchPath = v;
     s.today = static_cast<std::int32_t>(number(variable("QUILLORY_TODAY"), 10000101, 99991231, 0));
     s.escapeDelayMs = static_cast<int>(number(variable("ESCDELAY"), 0, 10000, s.escapeDelayMs));
+    if (const char* v = variable("QUILLORY_CHARSET"))
+        s.charset = charsetFromName(v).value_or(s.charset);
+    s.tabs = static_cast<int>(number(variable("QUILLORY_TABS"), 0, 16, s.tabs));
     return s;
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/text_decoding.h"
+
 namespace platform {
 
 struct Settings {
@@ -25,6 +27,12 @@ struct Settings {
     // ESCDELAY: how long after ESC the rest of a key's sequence may take, in milliseconds.
     // Short, so that Esc answers at once: a terminal sends a key's bytes together.
     int escapeDelayMs = 25;
+    // QUILLORY_CHARSET: the character set of bulletins, of the configuration's titles and
+    // file names, and of the banner lines.
+    Charset charset = Charset::Cp437;
+    // QUILLORY_TABS: a tab shows as blanks to the next multiple of this many columns (1..16);
+    // 0 shows it as one cell with its CP437 glyph.
+    int tabs = 0;
 
     // The defaults above, with each variable that is set and well formed in their place.
     static Settings fromEnvironment();

@@ -1,0 +1,221 @@
+#include "config/config_check.h"
+
+#include <cstring>
+#include <string>
+
+#include "config/config_reader.h"
+#include "platform/dos_text_file.h"
+
+namespace {
+
+std::string date(std::int32_t yyyymmdd)
+{
+    char s[24];
+    std::snprintf(s, sizeof s, "%04d-%02d-%02d", static_cast<int>(yyyymmdd / 10000),
+                  static_cast<int>(yyyymmdd / 100 % 100), static_cast<int>(yyyymmdd % 100));
+    return s;
+}
+
+bool realDate(std::int32_t yyyymmdd)
+{
+    const int y = yyyymmdd / 10000, m = yyyymmdd / 100 % 100, d = yyyymmdd % 100;
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (m < 1 || m > 12 || d < 1)
+        return false;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return d <= days[m - 1] + (m == 2 && leap);
+}
+
+// A field's text in quotes, as UTF-8: control bytes (and bytes that are not text in the
+// character set) spelled out, so that nothing from the file acts on the terminal.
+std::string quoted(const char* field, platform::Charset charset)
+{
+    std::string out = "\"";
+    std::string_view s(field);
+    while (!s.empty()) {
+        const platform::TextChar t = platform::decodeChar(s, charset);
+        const auto b = static_cast<unsigned char>(s[0]);
+        if (b == '\n') {
+            out += "\\n";
+        } else if (b == '\t') {
+            out += "\\t";
+        } else if (b == '"' || b == '\\') {
+            out += '\\';
+            out += static_cast<char>(b);
+        } else if (b < 0x20 || b == 0x7F || t.hidden ||
+                   (charset != platform::Charset::Cp437 && t.ch >= 0x80 && t.ch < 0xA0) ||
+                   (t.glyph == platform::kGlyphUnicode + 0xFFFD && t.ch != 0xFFFD)) {
+            for (std::size_t i = 0; i < t.bytes; ++i) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(s[i]));
+                out += hex;
+            }
+        } else if (charset == platform::Charset::Utf8) {
+            out.append(s.substr(0, t.bytes));
+        } else {
+            platform::appendGlyphUtf8(out, t.glyph);
+        }
+        s.remove_prefix(t.bytes);
+    }
+    return out + "\"";
+}
+
+const char* const fieldNames[5] = {"the file name", "the title", "the code", "param1", "param2"};
+
+class Report {
+public:
+    Report(const char* path, std::int32_t today, platform::Charset charset, std::FILE* out)
+        : path_(path), today_(today), charset_(charset), out_(out)
+    {
+    }
+
+    void record(const ConfigRecord& r);
+    int finish(const ConfigRead& read);
+
+private:
+    void line(int n, const std::string& text) { std::fprintf(out_, "%s:%d: %s\n", path_, n, text.c_str()); }
+    void warn(int n, const std::string& text)
+    {
+        line(n, "warning: " + text);
+        ++warnings_;
+    }
+    std::string fields(const ConfigRecord& r) const;
+    std::string faultText(const ConfigRecord& r) const;
+
+    const char* path_;
+    std::int32_t today_;
+    platform::Charset charset_;
+    std::FILE* out_;
+    int listed_ = 0, expired_ = 0, notYet_ = 0, notListed_ = 0, warnings_ = 0;
+    bool unopenable_ = false;
+};
+
+std::string Report::fields(const ConfigRecord& r) const
+{
+    const BulletinTable& t = *r.fields;
+    std::string s = quoted(t.recFileName, charset_);
+    if (r.fieldsRead >= 2)
+        s += " " + quoted(t.recTitle, charset_);
+    if (r.fieldsRead >= 4)
+        s += " from " + date(r.first);
+    if (r.fieldsRead >= 5)
+        s += " to " + date(r.last);
+    return s;
+}
+
+std::string Report::faultText(const ConfigRecord& r) const
+{
+    const ConfigFault& f = *r.fault;
+    std::string what;
+    switch (f.kind) {
+    case ConfigFaultKind::fileName: what = "the file name cannot be read (a read error)"; break;
+    case ConfigFaultKind::title: what = "the file ends after the file name: there is no title"; break;
+    case ConfigFaultKind::code:
+        if (r.fieldsRead < 3)
+            what = "the file ends before the code";
+        else if (r.fields->recCode[0] == '\0')
+            what = "the code is empty; it must be R";
+        else
+            what = "the code " + quoted(r.fields->recCode, charset_) + " does not begin with R";
+        if (r.filled[1])
+            what += " (the title fills its 55 characters without a comma: at most 54 fit)";
+        break;
+    case ConfigFaultKind::param1: what = "the file ends after the code: there is no param1 (first day)"; break;
+    case ConfigFaultKind::param2: what = "the file ends after param1: there is no param2 (last day)"; break;
+    case ConfigFaultKind::open: break;
+    }
+    return what + "; the list shows the error box \"Error on field: " + f.field + "\", \"Line No: " +
+           std::to_string(f.status) + "\" and the program ends";
+}
+
+void Report::record(const ConfigRecord& r)
+{
+    using State = ConfigRecord::State;
+    const BulletinTable& t = *r.fields;
+    if (r.leadingLineFeeds > 0)
+        warn(r.line, "a blank line before this record: its file name begins with " +
+                         std::string(r.leadingLineFeeds == 1 ? "a line feed" : "line feeds") +
+                         ", so the bulletin cannot be opened");
+    if (r.state == State::ignoredAtEnd) {
+        warn(r.line, "the file ends inside a file name (" + quoted(t.recFileName, charset_) +
+                         " and no comma): it is not a record and is ignored");
+        return;
+    }
+
+    std::string state;
+    switch (r.state) {
+    case State::listed:
+        state = "listed";
+        ++listed_;
+        break;
+    case State::expired:
+        state = "expired";
+        ++expired_;
+        break;
+    case State::notYetCurrent:
+        state = "not yet current";
+        ++notYet_;
+        break;
+    case State::tableFull:
+        state = "not listed: 20 bulletins are already listed, and the list reads no further";
+        ++notListed_;
+        break;
+    case State::fault:
+        state = std::string(r.afterFullTable ? "error the list never meets, as it stops after 20 bulletins: "
+                                             : "error: ") + faultText(r);
+        break;
+    case State::ignoredAtEnd: break;
+    }
+    line(r.line, fields(r) + ": " + state);
+
+    // Each field that filled its budget leaves its delimiter, and the rest of its text, to
+    // the next field.
+    static const char* const leftTo[5] = {"the title", "the code", "param1", "param2", "the next record"};
+    static const int budgets[5] = {40, 54, 1, 6, 6};
+    for (int i = 0; i < r.fieldsRead && i < 5; ++i)
+        if (r.filled[i] && !(i == 1 && r.state == State::fault))
+            warn(r.line, std::string(fieldNames[i]) + " is cut: it runs past its " + std::to_string(budgets[i]) +
+                             " characters, and what follows is read as " + leftTo[i]);
+    if (r.fieldsRead >= 4 && !realDate(r.first))
+        warn(r.line, "param1 " + quoted(t.recParam1, charset_) + " is not a real date (it counts as " +
+                         date(r.first) + ")");
+    if (r.fieldsRead >= 5 && !realDate(r.last))
+        warn(r.line, "param2 " + quoted(t.recParam2, charset_) + " is not a real date (it counts as " +
+                         date(r.last) + ")");
+    if (r.state == State::listed) {
+        platform::DosTextFile file;
+        if (int err = file.open(t.recFileName); err != 0) {
+            unopenable_ = true;
+            warn(r.line, quoted(t.recFileName, charset_) + " cannot be opened (" + std::strerror(err) +
+                             "): choosing it shows the error box \"Cannot open file: ...\", \"Error No: " +
+                             std::to_string(err) + "\" and the program ends");
+        }
+    }
+}
+
+int Report::finish(const ConfigRead& read)
+{
+    if (read.fault && read.fault->kind == ConfigFaultKind::open) {
+        std::fprintf(out_,
+                     "%s: error: the file cannot be opened (%s); the list shows the error box \"Error on "
+                     "Open\", \"Line No: %d\" and the program ends\n",
+                     path_, std::strerror(read.fault->status), static_cast<int>(read.fault->status));
+        return 1;
+    }
+    std::fprintf(out_, "%s: today %s: %d listed, %d expired, %d not yet current", path_, date(today_).c_str(),
+                 listed_, expired_, notYet_);
+    if (notListed_ > 0)
+        std::fprintf(out_, ", %d not listed (20 already listed)", notListed_);
+    std::fprintf(out_, "; %s, %d warning%s\n", read.fault ? "the list ends in an error box" : "no error box",
+                 warnings_, warnings_ == 1 ? "" : "s");
+    return read.fault || unopenable_ ? 1 : 0;
+}
+
+}  // namespace
+
+int checkConfiguration(const char* path, std::int32_t today, platform::Charset charset, std::FILE* out)
+{
+    Report report(path, today, platform::charsetForFile(charset, path), out);
+    const ConfigRead read = readConfig(path, today, [&](const ConfigRecord& r) { report.record(r); });
+    return report.finish(read);
+}
