@@ -58,7 +58,7 @@ void printHelp(std::FILE* out)
         "  F3              print the bulletin shown\n"
         "  / or F7         find a text in the bulletin shown (no capital: any case)\n"
         "  n, N            the next, the previous match\n"
-        "  a letter, digit move to the next title in the list that begins with it\n"
+        "  a-z, 0-9        in the list: go to the next title that begins with it\n"
         "  F1              help\n"
         "  F10             about\n"
         "  Esc             close the window, the list or a box\n"

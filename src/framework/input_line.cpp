@@ -6,10 +6,16 @@
 #include "framework/keys.h"
 
 namespace {
-bool isWordChar(unsigned char c) { return c >= 0x80 || c == '_' || std::isalnum(c); }
+// Letters, digits, the underscore and every glyph of the upper half (CP437's accented letters).
+bool isWordChar(char ch)
+{
+    const auto c = static_cast<unsigned char>(ch);
+    return c >= 0x80 || c == '_' || std::isalnum(c);
+}
 }  // namespace
 
-TInputLine::TInputLine(const TRect& bounds, int aMaxLen) : TView(bounds), maxLen(std::max(0, aMaxLen))
+TInputLine::TInputLine(const TRect& bounds, int aMaxLen)
+    : TView(bounds), maxLen(std::max(0, aMaxLen))
 {
     state |= sfCursorVis;
     options |= ofSelectable | ofFirstClick;
@@ -96,21 +102,19 @@ bool TInputLine::deleteSelection()
 
 int TInputLine::wordLeft(int pos) const
 {
-    auto at = [this](int i) { return static_cast<unsigned char>(data[static_cast<std::size_t>(i)]); };
-    while (pos > 0 && !isWordChar(at(pos - 1)))
+    while (pos > 0 && !isWordChar(data[static_cast<std::size_t>(pos - 1)]))
         --pos;
-    while (pos > 0 && isWordChar(at(pos - 1)))
+    while (pos > 0 && isWordChar(data[static_cast<std::size_t>(pos - 1)]))
         --pos;
     return pos;
 }
 
 int TInputLine::wordRight(int pos) const
 {
-    auto at = [this](int i) { return static_cast<unsigned char>(data[static_cast<std::size_t>(i)]); };
     const int len = static_cast<int>(data.size());
-    while (pos < len && isWordChar(at(pos)))
+    while (pos < len && isWordChar(data[static_cast<std::size_t>(pos)]))
         ++pos;
-    while (pos < len && !isWordChar(at(pos)))
+    while (pos < len && !isWordChar(data[static_cast<std::size_t>(pos)]))
         ++pos;
     return pos;
 }

@@ -39,6 +39,7 @@ void TBulletinWindow::handleEvent(TEvent& event)
             endModal(windowClosed);
             clearEvent(event);
         } else if (event.keyDown.charCode == '/' || event.keyDown.keyCode == kbF7) {
+            // The search's keys: neither the viewer nor the bars take them.
             clearEvent(event);
             openFind();
         } else if (event.keyDown.charCode == 'n' || event.keyDown.charCode == 'N') {
@@ -78,7 +79,8 @@ void TBulletinWindow::handleEvent(TEvent& event)
 
 TBulletinViewer* TBulletinWindow::viewer() const
 {
-    return dynamic_cast<TBulletinViewer*>(firstThat([](TView* v) { return dynamic_cast<TBulletinViewer*>(v) != nullptr; }));
+    auto isViewer = [](TView* v) { return dynamic_cast<TBulletinViewer*>(v) != nullptr; };
+    return dynamic_cast<TBulletinViewer*>(firstThat(isViewer));
 }
 
 void TBulletinWindow::openFind()
@@ -146,8 +148,9 @@ void TBulletinViewer::draw()
                 // Every match, also one that the view shows only in part.
                 const int n = static_cast<int>(std::strlen(highlight));
                 for (int column : matchColumns(line, highlight))
-                    for (int x = std::max(column, delta.x); x < column + n && x - delta.x < width; ++x)
-                        b.putAttribute(x - delta.x, highlightColor);
+                    for (int x = std::max(column, delta.x); x < column + n; ++x)
+                        if (x - delta.x < width)
+                            b.putAttribute(x - delta.x, highlightColor);
             }
         }
         writeLine(0, i, width, 1, b);
@@ -160,7 +163,8 @@ bool TBulletinViewer::find(const char* text, bool forward)
     highlight[findTextLength] = '\0';
     drawView();
     const int from = foundLine >= 0 && delta.y == foundTop ? foundLine : delta.y;
-    auto match = findLine(bulletinLines, std::min<int>(bulletinLineCount, maxBulletinLines), highlight, from, forward);
+    const int count = std::min<int>(bulletinLineCount, maxBulletinLines);
+    auto match = findLine(bulletinLines, count, highlight, from, forward);
     if (!match)
         return false;
     const int length = static_cast<int>(std::strlen(highlight));

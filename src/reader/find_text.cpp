@@ -7,7 +7,10 @@ namespace {
 
 // ASCII case only: CP437's accented capitals have lower-case forms that are not one fixed
 // distance away, and are left to match exactly.
-unsigned char lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
+unsigned char lower(unsigned char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
 
 bool matchesAt(std::string_view line, std::size_t at, std::string_view text, bool exact)
 {

@@ -1,6 +1,7 @@
 // Finding a name in a bulletin and typing a letter in the list, with the keys a terminal
 // sends, as a new user goes about it.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,11 @@ protected:
         writeFile("WELCOME.TXT", "Welcome.\n");
         writeFile("CAR.TXT", "Park in the marked bays.\n");
         std::vector<std::string> lines = {"STAFF TELEPHONE DIRECTORY", ""};
+        const std::map<int, std::string> ellisons = {
+            {12, "Ellison, Brenda"}, {25, "Ellison, Colin"}, {31, "Ellison, Ruth"}};
         for (int i = 1; i <= 40; ++i) {
-            std::string name = i == 12 ? "Ellison, Brenda" : i == 25 ? "Ellison, Colin" : i == 31 ? "Ellison, Ruth"
-                                                                                                   : "Abbott, No " + std::to_string(i);
+            auto e = ellisons.find(i);
+            std::string name = e != ellisons.end() ? e->second : "Abbott, No " + std::to_string(i);
             lines.push_back("  " + std::to_string(1000 + i) + "  " + name);
         }
         lines.push_back("Mrs ellison-Price has moved to the Harbour Street office.");
