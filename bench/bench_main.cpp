@@ -2,7 +2,10 @@
 // bulletin. Prints one table of times, bytes and memory with Quillory's ratios to each peer.
 //
 //   quillory_bench [--json FILE] [--size COLSxROWS]... [--quiet MS] [--only PROGRAM]
-//                  [--quillory PATH]
+//                  [--quillory PATH] [--readers N]
+//
+// --readers N also starts N Quillory readers and N less, each in a pseudo-terminal of its own
+// with the bulletin open, and reports their memory together and their CPU time while idle.
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -17,6 +20,7 @@
 
 #include "bench_inputs.h"
 #include "bench_report.h"
+#include "many_readers.h"
 #include "peer_runs.h"
 #include "platform/executable_search.h"
 
@@ -26,7 +30,7 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: quillory_bench [--json FILE] [--size COLSxROWS]... [--quiet MS] "
-                 "[--only PROGRAM] [--quillory PATH]\n");
+                 "[--only PROGRAM] [--quillory PATH] [--readers N]\n");
     return 2;
 }
 
@@ -37,6 +41,7 @@ int main(int argc, char** argv)
     std::string jsonPath;
     std::string only;
     std::string quillory = QUILLORY_BINARY;
+    int readers = 0;
     std::vector<std::pair<int, int>> sizes;
     bench::Timing timing;
     for (int i = 1; i < argc; ++i) {
@@ -58,6 +63,10 @@ int main(int argc, char** argv)
             only = v;
         } else if (a == "--quillory" && (v = value())) {
             quillory = v;
+        } else if (a == "--readers" && (v = value())) {
+            readers = std::atoi(v);
+            if (readers < 0)
+                return usage();
         } else {
             return usage();
         }
@@ -84,16 +93,23 @@ int main(int argc, char** argv)
 
     std::vector<bench::RunResult> results;
     for (auto [cols, rows] : sizes) {
-        for (const bench::RunPlan& plan : bench::standardPlans(dir, quillory)) {
+        for (const bench::RunPlan& plan : bench::standardPlans(dir, quillory, FLOOR_BINARY)) {
             if (!only.empty() && plan.program != only)
                 continue;
             std::fprintf(stderr, "%dx%d %s (%s)...\n", cols, rows, plan.program.c_str(), plan.view.c_str());
             results.push_back(bench::runPlan(plan, cols, rows, timing));
         }
     }
+    std::vector<bench::ReadersResult> many;
+    if (readers > 0) {
+        std::fprintf(stderr, "%d readers each of Quillory and less, idle for 10 s...\n", readers);
+        many = bench::runManyReaders(dir, quillory, readers, 10);
+    }
     std::filesystem::remove_all(dir);
 
     bench::printTable(std::cout, results, timing);
+    if (!many.empty())
+        bench::printReaders(std::cout, many);
     if (!jsonPath.empty()) {
         std::ofstream out(jsonPath);
         out << bench::toJson(results, timing).dump(2) << '\n';
@@ -104,6 +120,8 @@ int main(int argc, char** argv)
     }
     bool allOk = true;
     for (const bench::RunResult& r : results)
+        allOk = allOk && r.ok;
+    for (const bench::ReadersResult& r : many)
         allOk = allOk && r.ok;
     return allOk ? 0 : 1;
 }

@@ -154,6 +154,32 @@ std::vector<Row> compare(std::vector<const RunResult*> tried, const std::vector<
                    return g ? perKey(g->bytes, g->sent) : -1.0;
                });
     }
+    for (const std::string& name : groups) {
+        auto cpuOf = [name](const RunResult& r) -> const CpuResult* {
+            for (const CpuResult& c : r.cpu)
+                if (c.name == name)
+                    return &c;
+            return nullptr;
+        };
+        if (!runs[0] || !cpuOf(*runs[0]))
+            continue;
+        addRow(name + " CPU us/key (1000)",
+               [&](const RunResult& r) {
+                   const CpuResult* c = cpuOf(r);
+                   if (!c || c->usPerKey < 0)
+                       return std::string("-");
+                   return fmt("%.1f", c->usPerKey) +
+                          (c->unanswered ? " (" + std::to_string(c->unanswered) + " silent)" : "");
+               },
+               [&](const RunResult& r) {
+                   const CpuResult* c = cpuOf(r);
+                   return c ? c->usPerKey : -1.0;
+               });
+    }
+    if (runs[0])
+        for (const UpdateResult& u : runs[0]->updates)
+            rows.push_back({u.name + " bytes / floor",
+                            {bytesCell(static_cast<double>(u.bytes), static_cast<double>(u.floor))}, {}});
     addRow("peak RSS KiB", [](const RunResult& r) { return fmt("%.0f", static_cast<double>(r.peakKb)); },
            [](const RunResult& r) { return static_cast<double>(r.peakKb); });
     return rows;
@@ -178,15 +204,15 @@ void printTable(std::ostream& out, const std::vector<RunResult>& runs, const Tim
            "the cells that changed). Ratios are Quillory / peer (below 1: Quillory less); for key times, of the medians / of the 95th percentiles.\n\n";
     for (auto [cols, rows] : sizes) {
         const std::string size = std::to_string(cols) + " x " + std::to_string(rows);
-        printRows(out, "Bulletin text, " + size, {"Quillory", "less", "dialog --textbox"},
-                  {"Q/less", "Q/dialog"},
+        printRows(out, "Bulletin text, " + size, {"Quillory", "less", "dialog --textbox", "floor"},
+                  {"Q/less", "Q/dialog", "Q/floor"},
                   compare({findRun(runs, "Quillory", "text", cols, rows), findRun(runs, "less", "text", cols, rows),
-                           findRun(runs, "dialog", "text", cols, rows)},
+                           findRun(runs, "dialog", "text", cols, rows), findRun(runs, "floor", "text", cols, rows)},
                           {"PgDn", "Down", "Right"}));
         out << '\n';
         printRows(out, "Bulletin list, " + size, {"Quillory", "dialog --menu"}, {"Q/dialog"},
                   compare({findRun(runs, "Quillory", "list", cols, rows), findRun(runs, "dialog", "list", cols, rows)},
-                          {"Down"}));
+                          {"Down", "first letter"}));
         out << '\n';
     }
 }
@@ -233,6 +259,23 @@ Json toJson(const std::vector<RunResult>& runs, const Timing& timing)
             k.set("bytes_per_key", perKey(g.bytes, g.sent));
             k.set("floor_per_key", perKey(g.floor, g.sent));
             groups.push(std::move(k));
+        }
+        Json& updates = j.set("updates", Json::array());
+        for (const UpdateResult& u : r.updates) {
+            Json k = Json::object();
+            k.set("update", u.name);
+            k.set("bytes", static_cast<unsigned long>(u.bytes));
+            k.set("floor", static_cast<unsigned long>(u.floor));
+            updates.push(std::move(k));
+        }
+        Json& cpu = j.set("cpu", Json::array());
+        for (const CpuResult& c : r.cpu) {
+            Json k = Json::object();
+            k.set("key", c.name);
+            k.set("keys", c.keys);
+            k.set("silent", c.unanswered);
+            k.set("us_per_key", c.usPerKey);
+            cpu.push(std::move(k));
         }
         j.set("peak_rss_kb", r.peakKb);
         j.set("exit", r.exit);

@@ -161,6 +161,40 @@ RunResult runPlan(const RunPlan& plan, int cols, int rows, const Timing& timing)
             r.groups.push_back(std::move(gr));
         }
 
+        for (const UpdatePlan& u : plan.updates) {
+            const Snapshot before = snapshot(t);
+            const std::size_t bytesBefore = t.output().size();
+            t.send(session.keys().bytes(u.key, t));
+            if (!u.marker.empty() && !session.waitScreen({u.marker}, 3000, last)) {
+                // A program without the feature: the rest of the updates would mean nothing.
+                r.updates.push_back({u.name + ", never showed \"" + u.marker + "\",", 0, 0});
+                break;
+            }
+            settle(t, timing.firstOutputMs, timing.quietMs);
+            r.updates.push_back({u.name, t.output().size() - bytesBefore, session.takeFloor(before)});
+        }
+
+        for (const CpuPlan& c : plan.cpu) {
+            for (Key k : c.before)
+                session.press(k);
+            CpuResult cr;
+            cr.name = c.name;
+            const double cpuBefore = cpuMicroseconds(t.pid());
+            for (Key k : c.keys) {
+                // The next key goes once the answer has come and paused briefly: each key is
+                // read on its own, as a person types.
+                t.send(session.keys().bytes(k, t));
+                if (!settle(t, 100, 3).any)
+                    ++cr.unanswered;
+                ++cr.keys;
+            }
+            const double cpuAfter = cpuMicroseconds(t.pid());
+            if (cpuBefore >= 0 && cpuAfter >= cpuBefore && cr.keys > 0)
+                cr.usPerKey = (cpuAfter - cpuBefore) / cr.keys;
+            session.resync();
+            r.cpu.push_back(cr);
+        }
+
         r.peakKb = peakResidentKb(t.pid());
         for (Key k : plan.quit) {
             t.send(session.keys().bytes(k, t));
@@ -176,7 +210,8 @@ RunResult runPlan(const RunPlan& plan, int cols, int rows, const Timing& timing)
     return r;
 }
 
-std::vector<RunPlan> standardPlans(const std::string& workDir, const std::string& quillory)
+std::vector<RunPlan> standardPlans(const std::string& workDir, const std::string& quillory,
+                                   const std::string& floor)
 {
     std::vector<Key> pgdn(50, Key::PgDn), down(200, Key::Down), right(100, Key::Right);
     // A list of 20 entries ends after 19 steps: Down that far, then Up back, and so on, so
@@ -184,6 +219,8 @@ std::vector<RunPlan> standardPlans(const std::string& workDir, const std::string
     std::vector<Key> listKeys;
     for (int i = 0; listKeys.size() < 200; ++i)
         listKeys.push_back((i / (listItems - 1)) % 2 == 0 ? Key::Down : Key::Up);
+    // Every title begins with a B: the letter moves the bar to the next one.
+    const std::vector<Key> letters(listItems - 1, Key::B);
 
     auto textGroups = [&](Key top) {
         return std::vector<KeyGroupPlan>{
@@ -192,21 +229,58 @@ std::vector<RunPlan> standardPlans(const std::string& workDir, const std::string
             {"Right", right, {top}, "0001 "},
         };
     };
+    // 1000 keys each, there and back, so that every key moves the text on every program and
+    // size: 15 pages fit the bulletin at 200 x 60, 40 steps right its widest line at 80 x 25.
+    auto cycle = [](Key there, Key back, int steps) {
+        std::vector<Key> keys;
+        for (int i = 0; keys.size() < 1000; ++i)
+            keys.push_back((i / steps) % 2 == 0 ? there : back);
+        return keys;
+    };
+    auto cpuPlans = [&](std::vector<Key> top) {
+        return std::vector<CpuPlan>{
+            {"Down", cycle(Key::Down, Key::Up, 500), top},
+            {"PgDn", cycle(Key::PgDn, Key::PgUp, 15), top},
+            {"Right", cycle(Key::Right, Key::Left, 40), top},
+        };
+    };
     const std::string today = std::string("QUILLORY_TODAY=") + benchToday;
 
     std::vector<RunPlan> plans;
-    plans.push_back(RunPlan{"Quillory", "text", {quillory, textConfig}, {today}, workDir,
-                            {textTitle, "F10 About"}, Key::Enter, {"0001 ", "0018 "},
-                            textGroups(Key::CtrlPgUp), {Key::AltX}});
-    plans.push_back(RunPlan{"less", "text", {"less", bulletinFile}, {"LESSHISTFILE=-"}, workDir,
-                            {"0001 ", bulletinFile}, std::nullopt, {}, textGroups(Key::G), {Key::Q}});
+    RunPlan text{"Quillory", "text", {quillory, textConfig}, {today}, workDir,
+                 {textTitle, "F10 About"}, Key::Enter, {"0001 ", "0018 "},
+                 textGroups(Key::CtrlPgUp), {Key::AltX}, {}, {}};
+    text.updates = {
+        {"Help open (F1)", Key::F1, "HELP"},
+        {"Help close (Esc)", Key::Esc, ""},
+        {"Find open (/)", Key::Slash, "Find"},
+        {"Find typing (0)", Key::Digit0, ""},
+        {"Find typing (5)", Key::Digit5, ""},
+        {"Find go (Enter)", Key::Enter, ""},
+        {"Find next (n)", Key::N, ""},
+        {"window close (Esc)", Key::Esc, textTitle},
+    };
+    // The window is open again for the CPU keys.
+    text.cpu = cpuPlans({Key::Enter, Key::CtrlPgUp});
+    plans.push_back(std::move(text));
+    RunPlan less{"less", "text", {"less", bulletinFile}, {"LESSHISTFILE=-"}, workDir,
+                 {"0001 ", bulletinFile}, std::nullopt, {}, textGroups(Key::G), {Key::Q}, {}, {}};
+    less.cpu = cpuPlans({Key::G});
+    plans.push_back(std::move(less));
     plans.push_back(RunPlan{"dialog", "text", {"dialog", "--textbox", bulletinFile, "20", "78"}, {},
                             workDir, {"0001 ", "EXIT"}, std::nullopt, {}, textGroups(Key::Home),
-                            {Key::Esc}});
+                            {Key::Esc}, {}, {}});
+    if (!floor.empty()) {
+        RunPlan f{"floor", "text", {floor}, {}, workDir, {"floor ready"}, std::nullopt, {},
+                  {{"PgDn", pgdn, {}, ""}, {"Down", down, {}, ""}, {"Right", right, {}, ""}}, {Key::Q}, {}, {}};
+        f.cpu = cpuPlans({});
+        plans.push_back(std::move(f));
+    }
 
-    plans.push_back(RunPlan{"Quillory", "list", {quillory, listConfig}, {today}, workDir,
-                            {listTitle(0), "F10 About"}, std::nullopt, {},
-                            {{"Down", listKeys, {}, ""}}, {Key::AltX}});
+    RunPlan list{"Quillory", "list", {quillory, listConfig}, {today}, workDir,
+                 {listTitle(0), "F10 About"}, std::nullopt, {},
+                 {{"Down", listKeys, {}, ""}, {"first letter", letters, {}, ""}}, {Key::AltX}, {}, {}};
+    plans.push_back(std::move(list));
     std::vector<std::string> menu{"dialog", "--menu", "Select Bulletin", "16", "66", "9"};
     for (int i = 0; i < listItems; ++i) {
         char tag[8];
@@ -215,7 +289,7 @@ std::vector<RunPlan> standardPlans(const std::string& workDir, const std::string
         menu.push_back(listTitle(i));
     }
     plans.push_back(RunPlan{"dialog", "list", menu, {}, workDir, {listTitle(0), "Cancel"},
-                            std::nullopt, {}, {{"Down", listKeys, {}, ""}}, {Key::Esc}});
+                            std::nullopt, {}, {{"Down", listKeys, {}, ""}}, {Key::Esc}, {}, {}});
     return plans;
 }
 

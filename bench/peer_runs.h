@@ -17,6 +17,21 @@ struct KeyGroupPlan {
     std::string beforeMarker; // on screen once `before` has taken effect
 };
 
+// One key whose update is measured on its own: its bytes beside its floor.
+struct UpdatePlan {
+    std::string name;
+    Key key;
+    std::string marker;  // on screen once the key has taken effect; empty: just settle
+};
+
+// Keys sent one after another, each once the program has answered the one before, for the
+// CPU time they cost; only what the program writes is waited for, not a quiet screen.
+struct CpuPlan {
+    std::string name;
+    std::vector<Key> keys;
+    std::vector<Key> before;  // sent first, uncounted (back to the top)
+};
+
 struct RunPlan {
     std::string program;  // "Quillory", "less", "dialog"
     std::string view;     // "text" or "list"
@@ -30,6 +45,8 @@ struct RunPlan {
     std::vector<std::string> openMarkers;
     std::vector<KeyGroupPlan> groups;
     std::vector<Key> quit;
+    std::vector<UpdatePlan> updates;  // after the groups, in this order
+    std::vector<CpuPlan> cpu;         // after the updates
 };
 
 struct KeyGroupResult {
@@ -40,6 +57,19 @@ struct KeyGroupResult {
     std::size_t bytes = 0;      // written by the program for the whole group
     std::size_t floor = 0;      // the floor of all its keys
     std::vector<std::size_t> keyBytes;  // per key sent
+};
+
+struct UpdateResult {
+    std::string name;
+    std::size_t bytes = 0;
+    std::size_t floor = 0;
+};
+
+struct CpuResult {
+    std::string name;
+    int keys = 0;
+    int unanswered = 0;  // keys after which nothing came within the wait
+    double usPerKey = -1;
 };
 
 struct RunResult {
@@ -56,6 +86,8 @@ struct RunResult {
     std::size_t openBytes = 0;
     std::size_t openFloor = 0;
     std::vector<KeyGroupResult> groups;
+    std::vector<UpdateResult> updates;
+    std::vector<CpuResult> cpu;
     long peakKb = -1;
     std::string exit;            // how it ended, in words
 };
@@ -68,7 +100,10 @@ struct Timing {
 
 RunResult runPlan(const RunPlan& plan, int cols, int rows, const Timing& timing);
 
-// The plans of one size: Quillory, less and dialog on the text; Quillory and dialog on the list.
-std::vector<RunPlan> standardPlans(const std::string& workDir, const std::string& quillory);
+// The plans of one size: Quillory, less, dialog and the floor on the text; Quillory and
+// dialog on the list.
+// `floor` is the minimal program that reads a key and writes a line (empty: not run).
+std::vector<RunPlan> standardPlans(const std::string& workDir, const std::string& quillory,
+                                   const std::string& floor);
 
 }  // namespace bench

@@ -1,5 +1,7 @@
 #include "terminal_probe.h"
 
+#include <time.h>
+
 #include <fstream>
 
 namespace bench {
@@ -81,6 +83,13 @@ const char* keyName(Key k)
     case Key::Left: return "Left";
     case Key::Right: return "Right";
     case Key::PgDn: return "PgDn";
+    case Key::PgUp: return "PgUp";
+    case Key::F1: return "F1";
+    case Key::B: return "b";
+    case Key::N: return "n";
+    case Key::Slash: return "/";
+    case Key::Digit0: return "0";
+    case Key::Digit5: return "5";
     case Key::Home: return "Home";
     case Key::CtrlPgUp: return "Ctrl-PgUp";
     case Key::Enter: return "Enter";
@@ -121,6 +130,13 @@ std::string KeyEncoder::bytes(Key k, const e2e::PtyTerminal& t)
     case Key::Left: return cursor('D');
     case Key::Home: return cursor('H');
     case Key::PgDn: return "\x1b[6~";
+    case Key::PgUp: return "\x1b[5~";
+    case Key::F1: return "\x1bOP";
+    case Key::B: return "b";
+    case Key::N: return "n";
+    case Key::Slash: return "/";
+    case Key::Digit0: return "0";
+    case Key::Digit5: return "5";
     case Key::CtrlPgUp: return "\x1b[5;5~";
     case Key::Enter: return "\r";
     case Key::Esc: return "\x1b";
@@ -140,6 +156,16 @@ long peakResidentKb(pid_t pid)
             return std::stol(line.substr(6));
     }
     return -1;
+}
+
+double cpuMicroseconds(pid_t pid)
+{
+    // The process's CPU clock counts in nanoseconds, unlike the clock ticks of /proc/PID/stat.
+    clockid_t clock;
+    timespec t{};
+    if (::clock_getcpuclockid(pid, &clock) != 0 || ::clock_gettime(clock, &t) != 0)
+        return -1;
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
 }  // namespace bench

@@ -43,7 +43,7 @@ Settled settle(e2e::PtyTerminal& t, int firstMs, int quietMs);
 
 // The keys the benchmark sends, as xterm sends them in the cursor-key mode the program set
 // (DECCKM: ESC [ ? 1 h for application mode, ESC [ ? 1 l for normal).
-enum class Key { Up, Down, Left, Right, PgDn, Home, CtrlPgUp, Enter, Esc, AltX, Q, G };
+enum class Key { Up, Down, Left, Right, PgDn, PgUp, Home, CtrlPgUp, Enter, Esc, AltX, F1, Q, G, B, N, Slash, Digit0, Digit5 };
 const char* keyName(Key k);
 
 class KeyEncoder {
@@ -60,5 +60,8 @@ private:
 // Read before the process ends: unlike the rusage of a reaped child, it does not count the
 // benchmark's own pages, which the child held between fork and exec.
 long peakResidentKb(pid_t pid);
+
+// CPU time (user and system) a running process has used so far, in microseconds; -1 if unknown.
+double cpuMicroseconds(pid_t pid);
 
 }  // namespace bench
