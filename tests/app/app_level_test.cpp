@@ -11,11 +11,6 @@ namespace {
 
 using platform::HeadlessDriver;
 
-bool shows(const HeadlessDriver& d, int y, const std::string& text)
-{
-    return utf8Row(d, y).find(text) != std::string::npos;
-}
-
 TEST(AppLevel, StatusLineShowsTheFiveItemsInOrder)
 {
     ProgramRun p;
@@ -30,40 +25,64 @@ TEST(AppLevel, StatusLineShowsTheFiveItemsInOrder)
     p.run();
 }
 
-// The boxes, each at its place with its texts (screen coordinates on 80 x 25).
+// The Help boxes, each at its place on 80 x 25 with its texts.
 struct BoxCase {
     const char* name;
     void (*show)();
-    int left, top, width, height;
-    std::vector<std::pair<int, std::string>> rows;  // screen row, text from left + 2
+    TRect box;  // screen cells
+    const char* picture;
 };
 
 TEST(Boxes, EachAtItsPlaceWithItsTexts)
 {
     const BoxCase cases[] = {
-        {"application Help", &showAppHelp, 14, 7, 52, 12,
-         {{9, "To Display Bulletin List Press ALT-B."}, {10, "To Quit to DOS Press ALT-X."},
-          {11, "To Close a window Press ESC or"}, {12, "click on the square in the upper left."},
-          {13, "You may also use a mouse to select options."}}},
-        {"list Help", &showListHelp, 14, 7, 52, 12,
-         {{9, "Use up/down arrow keys and enter to select."}, {13, "You may also use a mouse to select options."},
-          {14, "Read Bulletin and press F3 to print a copy."}}},
-        {"bulletin Help", &showBulletinHelp, 12, 7, 56, 12,
-         {{9, "Use up/down arrow keys and PgUp/PgDn to scroll."}, {10, "To Quit to DOS Press ALT-X."},
-          {14, "Press F3 to print a copy of this bulletin."}}},
+        {"application Help", &showAppHelp, TRect(14, 7, 66, 19), R"(
+╔═[■]═════════════════  HELP  ═════════════════════╗
+║                                                  ║
+║ To Display Bulletin List Press ALT-B.            ║
+║ To Quit to DOS Press ALT-X.                      ║
+║ To Close a window Press ESC or                   ║
+║ click on the square in the upper left.           ║
+║ You may also use a mouse to select options.      ║
+║                                                  ║
+║                                                  ║
+║                        OK   ▄                    ║
+║                      ▀▀▀▀▀▀▀▀                    ║
+╚══════════════════════════════════════════════════╝
+)"},
+        {"list Help", &showListHelp, TRect(14, 7, 66, 19), R"(
+╔═[■]═════════════════  HELP  ═════════════════════╗
+║                                                  ║
+║ Use up/down arrow keys and enter to select.      ║
+║ To Quit to DOS Press ALT-X.                      ║
+║ To Close a window Press ESC or                   ║
+║ click on the square in the upper left.           ║
+║ You may also use a mouse to select options.      ║
+║ Read Bulletin and press F3 to print a copy.      ║
+║                                                  ║
+║                        OK   ▄                    ║
+║                      ▀▀▀▀▀▀▀▀                    ║
+╚══════════════════════════════════════════════════╝
+)"},
+        {"bulletin Help", &showBulletinHelp, TRect(12, 7, 68, 19), R"(
+╔═[■]═══════════════════  HELP  ═══════════════════════╗
+║                                                      ║
+║ Use up/down arrow keys and PgUp/PgDn to scroll.      ║
+║ To Quit to DOS Press ALT-X.                          ║
+║ To Close a window Press ESC or                       ║
+║ click on the square in the upper left.               ║
+║ You may also use a mouse to select options.          ║
+║ Press F3 to print a copy of this bulletin.           ║
+║                                                      ║
+║                          OK   ▄                      ║
+║                        ▀▀▀▀▀▀▀▀                      ║
+╚══════════════════════════════════════════════════════╝
+)"},
     };
     for (const BoxCase& c : cases) {
         HeadlessApp h;
         h.driver().check([&c](const HeadlessDriver& d) {
-            std::string top = utf8Text(d, c.left, c.top, c.width);
-            EXPECT_EQ(top.substr(0, 3), "╔") << c.name << ": " << top;
-            EXPECT_NE(top.find(" HELP "), std::string::npos) << c.name;
-            EXPECT_EQ(utf8Text(d, c.left + c.width - 1, c.top + c.height - 1, 1), "╝") << c.name;
-            for (const auto& [row, text] : c.rows)
-                EXPECT_EQ(utf8Text(d, c.left + 2, row, static_cast<int>(text.size())), text) << c.name;
-            // The button is centred: "OK" in the middle of its 10 columns.
-            int buttonLeft = c.left + (c.width == 56 ? 23 : 21);
-            EXPECT_EQ(utf8Text(d, buttonLeft, c.top + 9, 10), "    OK   ▄") << c.name;
+            EXPECT_EQ(picture(d, c.box), c.picture) << c.name;
         }).key(bk::charKey('o'));
         c.show();
         EXPECT_FALSE(h.driver().exhausted()) << c.name << ": O closes a Help box";
@@ -75,10 +94,23 @@ TEST(Boxes, AboutIsCentredAndClosedByEnterEscOrSpaceButNotByO)
     for (std::uint16_t closer : {kbEnter, kbEsc, kbSpace}) {
         HeadlessApp h(100, 31);  // desktop 100 x 29: the box goes to (34,7), screen row 8
         h.driver().key(bk::charKey('o')).key(kbF1).key(kbAltX).check([](const HeadlessDriver& d) {
-            EXPECT_NE(utf8Text(d, 34, 8, 31).find("About Quillory"), std::string::npos) << screenDump(d);
-            EXPECT_EQ(utf8Text(d, 36 + 8, 10, 8), "Quillory");
-            EXPECT_EQ(utf8Text(d, 36 + 6, 11, 11), "version 2.0");
-            EXPECT_EQ(utf8Text(d, 34 + 8, 20, 12), "     OK    ▄");
+            EXPECT_EQ(picture(d, TRect(34, 8, 65, 23)), R"(
+╔═[■]══ About Quillory ═══════╗
+║                             ║
+║         Quillory            ║
+║       version 2.0           ║
+║ Written in C++ with its     ║
+║ own text-mode framework     ║
+║                             ║
+║         (c) 2026            ║
+║        Ferrandane           ║
+║   All rights reserved       ║
+║                             ║
+║                             ║
+║            OK    ▄          ║
+║         ▀▀▀▀▀▀▀▀▀▀          ║
+╚═════════════════════════════╝
+)");
         }).key(closer);
         showAbout();
         EXPECT_FALSE(h.driver().exhausted()) << "closer 0x" << std::hex << closer;

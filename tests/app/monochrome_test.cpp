@@ -21,40 +21,10 @@ namespace {
 
 using platform::HeadlessDriver;
 
-struct Region {
-    int left, top, width, height;
-};
-
-// The cells of a region as rows of text, each row after a line feed and the last one ended
-// too, as the raw string literals below are written.
-std::string textPicture(const HeadlessDriver& d, Region r)
-{
-    std::string s = "\n";
-    for (int y = r.top; y < r.top + r.height; ++y)
-        s += utf8Text(d, r.left, y, r.width) + "\n";
-    return s;
-}
-
-// The same cells by their look: '.' plain (0x07), 'B' bold (0x0F), 'R' reverse (0x70),
-// 'b' reverse bold (0x78); any other attribute, which a monochrome terminal would show by
+// The looks of a monochrome terminal: '.' plain (0x07), 'B' bold (0x0F), 'R' reverse (0x70),
+// 'b' reverse bold (0x78); any other attribute, which such a terminal would show by
 // guesswork, is '?'.
-std::string lookPicture(const HeadlessDriver& d, Region r)
-{
-    std::string s = "\n";
-    for (int y = r.top; y < r.top + r.height; ++y) {
-        for (int x = r.left; x < r.left + r.width; ++x) {
-            switch (d.attr(x, y)) {
-            case 0x07: s += '.'; break;
-            case 0x0F: s += 'B'; break;
-            case 0x70: s += 'R'; break;
-            case 0x78: s += 'b'; break;
-            default: s += '?'; break;
-            }
-        }
-        s += '\n';
-    }
-    return s;
-}
+const Legend monochrome = {{'.', 0x07}, {'B', 0x0F}, {'R', 0x70}, {'b', 0x78}};
 
 struct Pictures {
     std::string text, looks;
@@ -62,7 +32,7 @@ struct Pictures {
 
 // The whole program on a terminal without colour, with two bulletins; the script's keys lead
 // to the level, whose region is taken when the program waits at it.
-Pictures programAt(const std::vector<std::uint16_t>& keys, Region r)
+Pictures programAt(const std::vector<std::uint16_t>& keys, TRect r)
 {
     ProgramRun p;
     lastWindowNumber = 0;
@@ -74,21 +44,21 @@ Pictures programAt(const std::vector<std::uint16_t>& keys, Region r)
         p.driver().key(k);
     Pictures got;
     p.driver().check([&](const HeadlessDriver& d) {
-        got = {textPicture(d, r), lookPicture(d, r)};
+        got = {picture(d, r), looks(d, r, monochrome)};
     });
     p.run();
     return got;
 }
 
 // A box shown on its own on a monochrome terminal, over the bare desktop.
-Pictures boxAlone(const std::function<void()>& show, Region r)
+Pictures boxAlone(const std::function<void()>& show, TRect r)
 {
     HeadlessTerminal terminal;
     terminal.driver.setMonochrome(true);
     TApplication app;
     Pictures got;
     terminal.driver.check([&](const HeadlessDriver& d) {
-        got = {textPicture(d, r), lookPicture(d, r)};
+        got = {picture(d, r), looks(d, r, monochrome)};
     }).key(kbEsc);
     show();
     return got;
@@ -106,7 +76,7 @@ TEST(Monochrome, EveryBoxAndTheWindowReadCleanly)
     ScratchDir dir;  // the configuration of the two boxes that are shown on their own
     dir.write("QXDATA.DAT", currentRecord("MENU.TXT", "Canteen menu"));
     const MonoCase cases[] = {
-        {"Select Bulletin", [] { return programAt({}, {6, 6, 70, 14}); },
+        {"Select Bulletin", [] { return programAt({}, TRect(6, 6, 76, 20)); },
          R"(
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
 ░╔═[■]═══════════════════ Select Bulletin ════════════════════════╗░░░
@@ -139,7 +109,7 @@ TEST(Monochrome, EveryBoxAndTheWindowReadCleanly)
 ...RRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRR.
 ......................................................................
 )"},
-        {"list Help", [] { return programAt({kbF1}, {13, 6, 56, 16}); },
+        {"list Help", [] { return programAt({kbF1}, TRect(13, 6, 69, 22)); },
          R"(
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
 ─╔═[■]═════════════════  HELP  ═════════════════════╗───
@@ -176,7 +146,7 @@ R....................................................RRR
 ........................................................
 ........................................................
 )"},
-        {"About", [] { return programAt({kbF10}, {20, 3, 40, 19}); },
+        {"About", [] { return programAt({kbF10}, TRect(20, 3, 60, 22)); },
          R"(
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
@@ -219,7 +189,7 @@ RRRR...............................RRRRR
 ......RRRRRRRRRRRRRRRRRRRRRRRRRRRRRRR...
 ........................................
 )"},
-        {"display window", [] { return programAt({kbEnter}, {0, 0, 80, 25}); },
+        {"display window", [] { return programAt({kbEnter}, TRect(0, 0, 80, 25)); },
          R"(
                                                                                 
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░ Ferrandane ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
@@ -277,7 +247,7 @@ RbbbbbRRRRRRRbbbbbRRRRRRRRRRRRRRRRbbRRRRRRRbbRRRRRRRRbbbRRRRRRRRRRRRRRRRRRRRRRRR
         {"Find box",
          [] {
              return programAt({kbEnter, kbF7, bk::charKey('S'), bk::charKey('o'), bk::charKey('u'), bk::charKey('p')},
-                              {16, 7, 48, 12});
+                              TRect(16, 7, 64, 19));
          },
          R"(
                                                 
@@ -310,7 +280,7 @@ RbbbbbRRRRRRRbbbbbRRRRRRRRRRRRRRRRbbRRRRRRRbbRRRRRRRRbbbRRRRRRRRRRRRRRRRRRRRRRRR
         {"printer fault on the bottom row",
          [] {
              ScopedSettings printer = printingTo("/dev/full");
-             return programAt({kbEnter, kbF3}, {0, 24, 80, 1});
+             return programAt({kbEnter, kbF3}, TRect(0, 24, 80, 25));
          },
          
          R"(
@@ -319,7 +289,7 @@ RbbbbbRRRRRRRbbbbbRRRRRRRRRRRRRRRRbbRRRRRRRbbRRRRRRRRbbbRRRRRRRRRRRRRRRRRRRRRRRR
          R"(
 ...............................................BBBBB........BBB.................
 )"},
-        {"bulletin Help", [] { return programAt({kbEnter, kbF1}, {10, 6, 60, 16}); },
+        {"bulletin Help", [] { return programAt({kbEnter, kbF1}, TRect(10, 6, 70, 22)); },
          R"(
                                                             
   ╔═[■]═══════════════════  HELP  ═══════════════════════╗  
@@ -363,7 +333,7 @@ RbbbbbRRRRRRRbbbbbRRRRRRRRRRRRRRRRbbRRRRRRRbbRRRRRRRRbbbRRRRRRRRRRRRRRRRRRRRRRRR
                  TScrollBar bar(TRect(64, 1, 65, 10));
                  TBulletinList list(TRect(1, 1, 64, 10), 1, &bar);
                  list.showConfigError(2, 2, "");
-             }, {19, 6, 44, 16});
+             }, TRect(19, 6, 63, 22));
          },
          
          R"(
@@ -408,7 +378,7 @@ RbbbbbRRRRRRRbbbbbRRRRRRRRRRRRRRRRbbRRRRRRRbbRRRRRRRRbbbRRRRRRRRRRRRRRRRRRRRRRRR
                  std::strcpy(configFileName, "QXDATA.DAT");
                  TBulletinDialog dialog;
                  dialog.showFileError(2, "MISSING.TXT");
-             }, {4, 6, 74, 16});
+             }, TRect(4, 6, 78, 22));
          },
          
          R"(

@@ -19,6 +19,7 @@
 #include "support/headless_app.h"
 #include "support/scratch_dir.h"
 #include "support/screen_text.h"
+#include "support/visible_bytes.h"
 
 namespace {
 
@@ -27,22 +28,6 @@ struct Entry {
     std::string fileName;
     bool operator==(const Entry&) const = default;
 };
-
-// Control bytes written out, so that a failing row shows the text it was given.
-std::string visible(const std::string& s)
-{
-    std::string out;
-    for (unsigned char c : s) {
-        if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c < 0x20 || c >= 0x7F) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        } else out += static_cast<char>(c);
-    }
-    return out;
-}
 
 std::ostream& operator<<(std::ostream& os, const Entry& e)
 {

@@ -16,7 +16,32 @@
 
 namespace {
 
-std::string padded(const std::string& s, std::size_t width) { return s + std::string(width - s.size(), ' '); }
+// The gray dialog's looks: its frame and background, the close icon, the static texts, the
+// green button with its hot key and its own shadow, the dialog's shadow, the desktop.
+const Legend noticeLooks = {{'f', 0x7F}, {'i', 0x7A}, {'t', 0x70}, {'b', 0x2F},
+                            {'h', 0x2E}, {'s', 0x08}, {'.', 0x71}};
+
+// The notice as it stands on the screen, from column 20 and row 7 whatever the screen's size,
+// its two variable lines filled in.
+std::string notice(const std::string& lineNo, const std::string& last)
+{
+    auto line = [](const std::string& text) { return "║ " + text + std::string(37 - text.size(), ' ') + "║"; };
+    return R"(
+╔═[■]═══════ -- ERROR!! -- ════════════╗
+║                                      ║
+║ Error reading config.                ║
+║ Please note the following:           ║
+║                                      ║
+)" + line("Line No: " + lineNo) + R"(
+║ Module:BuildArray                    ║
+║                                      ║
+)" + line(last) + R"(
+║                                      ║
+║                  OK   ▄              ║
+║                ▀▀▀▀▀▀▀▀              ║
+╚══════════════════════════════════════╝
+)";
+}
 
 struct LayoutCase {
     std::int16_t status;
@@ -42,24 +67,27 @@ TEST(ConfigErrorDialog, StandsAtItsFixedPlaceWithItsTexts)
                                         << c.width << "x" << c.height);
         HeadlessApp h(c.width, c.height);
         bool shown = false;
-        // Desktop (20,6)-(60,19) is screen columns 20..59 and rows 7..19, whatever the size.
+        // Desktop (20,6)-(60,19) is screen columns 20..59 and rows 7..19, whatever the size;
+        // the shadow takes two columns to the right and one row below.
         h.driver().check([&](const platform::HeadlessDriver& d) {
             shown = true;
-            EXPECT_EQ(utf8Text(d, 20, 7, 1), "╔") << screenDump(d);
-            EXPECT_EQ(utf8Text(d, 59, 7, 1), "╗");
-            EXPECT_EQ(utf8Text(d, 20, 19, 1), "╚");
-            EXPECT_EQ(utf8Text(d, 59, 19, 1), "╝");
-            EXPECT_NE(d.text(20, 7, 40).find("-- ERROR!! --"), std::string::npos);
-            EXPECT_EQ(d.text(21, 9, 24), " Error reading config.  ");
-            EXPECT_EQ(d.text(21, 10, 29), padded(" Please note the following:", 29));
-            EXPECT_EQ(d.text(21, 12, 29), padded(" Line No: " + std::to_string(c.status), 29));
-            EXPECT_EQ(d.text(21, 13, 29), padded(" Module:BuildArray", 29));
-            EXPECT_EQ(d.text(21, 15, 29), padded(std::string(" ") + c.lastLine, 29));
-            for (int y : {8, 11, 14, 16})
-                EXPECT_EQ(d.text(21, y, 38), std::string(38, ' ')) << "row " << y;
-            // The button (15,10)-(25,12): its title row and its shadow.
-            EXPECT_EQ(d.text(35, 17, 10), "    OK   \xDC");
-            EXPECT_EQ(utf8Text(d, 37, 18, 8), "▀▀▀▀▀▀▀▀");
+            EXPECT_EQ(picture(d, TRect(20, 7, 60, 20)), notice(std::to_string(c.status), c.lastLine));
+            EXPECT_EQ(looks(d, TRect(20, 7, 62, 21), noticeLooks), R"(
+ffiiifffffffffffffffffffffffffffffffffff..
+ffffffffffffffffffffffffffffffffffffffffss
+fftttttttttttttttttttttttfffffffffffffffss
+ffttttttttttttttttttttttttttttffffffffffss
+ffffffffffffffffffffffffffffffffffffffffss
+ffttttttttttttttttttttttttttttffffffffffss
+ffttttttttttttttttttttttttttttffffffffffss
+ffffffffffffffffffffffffffffffffffffffffss
+ffttttttttttttttttttttttttttttffffffffffss
+ffffffffffffffffffffffffffffffffffffffffss
+ffffffffffffffftbbbhbbbbtfffffffffffffffss
+fffffffffffffffttttttttttfffffffffffffffss
+ffffffffffffffffffffffffffffffffffffffffss
+..ssssssssssssssssssssssssssssssssssssssss
+)");
         }).key(kbEsc);
 
         auto* bar = new TScrollBar(TRect(64, 1, 65, 10));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "pty_terminal.h"
+#include "support/visible_bytes.h"
 
 namespace e2e::hostile {
 
@@ -27,23 +28,6 @@ inline constexpr const char* today = "QUILLORY_TODAY=20260101";
 inline std::string entry(const std::string& fileName, const std::string& title)
 {
     return fileName + "," + title + ",R,000101,921231\n";
-}
-
-// Bytes as C escapes, for failure messages about data that holds control bytes.
-inline std::string visible(const std::string& bytes)
-{
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            static const char hex[] = "0123456789ABCDEF";
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
 }
 
 // A directory of its own, removed afterwards.

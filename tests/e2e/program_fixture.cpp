@@ -66,22 +66,6 @@ PtyTerminal ProgramTest::start(std::vector<std::string> args, PtyOptions options
     return PtyTerminal(std::move(args), std::move(options));
 }
 
-std::string visible(std::string_view bytes)
-{
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (c == '\n')
-            out += "\\n";
-        else if (c == '\r')
-            out += "\\r";
-        else if (c < 0x20 || c == 0x7F)
-            out += "^" + std::string(1, static_cast<char>(c ^ 0x40));
-        else
-            out += static_cast<char>(c);
-    }
-    return out;
-}
-
 namespace {
 
 // Cells that a UTF-8 text takes on screen: one for each character, none wider than one.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pty_terminal.h"
+#include "support/visible_bytes.h"
 
 namespace e2e {
 
@@ -39,9 +40,6 @@ protected:
 
     std::filesystem::path dir;
 };
-
-// Bytes with the control characters spelled out (^[ for ESC, \r, \n), for messages.
-std::string visible(std::string_view bytes);
 
 // Waits until the text shows anywhere on screen; the failure shows the screen.
 ::testing::AssertionResult shows(PtyTerminal& t, std::string_view text, int timeoutMs = 5000);

@@ -20,17 +20,29 @@ struct Win : TWindow {
 
 TEST(Window, ShowsItsNumberOnlyFromOneToNine)
 {
-    for (short n : {0, 1, 9, 10, 11}) {
+    const struct {
+        short number;
+        const char* top;
+    } cases[] = {
+        {0, "╔═[■]══════ Title ═══════[↑]═╗"},
+        {1, "╔═[■]══════ Title ═════1═[↑]═╗"},
+        {9, "╔═[■]══════ Title ═════9═[↑]═╗"},
+        {10, "╔═[■]══════ Title ═══════[↑]═╗"},
+        {11, "╔═[■]══════ Title ═══════[↑]═╗"},
+    };
+    for (const auto& c : cases) {
         HeadlessApp h;
-        auto* w = new Win(TRect(0, 0, 30, 8), n);
+        auto* w = new Win(TRect(0, 0, 30, 8), c.number);
         TProgram::deskTop->insert(w);
         TProgram::application->paintScreen();
-        std::string top = utf8Row(h.driver(), 1).substr(0, 30 * 3);
-        bool shown = n >= 1 && n <= 9;
-        EXPECT_EQ(top.find(std::to_string(n)) != std::string::npos, shown) << "number " << n << ": " << top;
+        EXPECT_EQ(utf8Text(h.driver(), 0, 1, 30), c.top) << "number " << c.number;
         destroy(w);
     }
 }
+
+// The blue window's looks: its frame, title, number and interior, its icons (the resize
+// corner among them), its shadow, the desktop.
+const Legend windowLooks = {{'f', 0x1F}, {'i', 0x1A}, {'s', 0x08}, {'.', 0x71}};
 
 TEST(Window, FrameOfTheSelectedWindowHasIconsAndTitle)
 {
@@ -38,9 +50,23 @@ TEST(Window, FrameOfTheSelectedWindowHasIconsAndTitle)
     auto* w = new Win(TRect(0, 0, 30, 6), 3);
     TProgram::deskTop->insert(w);
     TProgram::application->paintScreen();
-    EXPECT_EQ(utf8Text(h.driver(), 0, 1, 30), "╔═[■]══════ Title ═════3═[↑]═╗");
-    EXPECT_EQ(utf8Text(h.driver(), 0, 2, 30), "║                            ║");
-    EXPECT_EQ(utf8Text(h.driver(), 0, 6, 30), "╚═══════════════════════════─┘");
+    EXPECT_EQ(picture(h.driver(), TRect(0, 1, 30, 7)), R"(
+╔═[■]══════ Title ═════3═[↑]═╗
+║                            ║
+║                            ║
+║                            ║
+║                            ║
+╚═══════════════════════════─┘
+)");
+    EXPECT_EQ(looks(h.driver(), TRect(0, 1, 32, 8), windowLooks), R"(
+ffiiiffffffffffffffffffffiiiff..
+ffffffffffffffffffffffffffffffss
+ffffffffffffffffffffffffffffffss
+ffffffffffffffffffffffffffffffss
+ffffffffffffffffffffffffffffffss
+ffffffffffffffffffffffffffffiiss
+..ssssssssssssssssssssssssssssss
+)");
     destroy(w);
 }
 

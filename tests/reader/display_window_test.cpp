@@ -37,26 +37,33 @@ struct Reader : ProgramRun {
     }
 };
 
-bool shows(const HeadlessDriver& d, int y, const std::string& text)
-{
-    return utf8Row(d, y).find(text) != std::string::npos;
-}
-
 TEST(DisplayWindow, AtItsPlaceWithItsNumberAndBlankRowsPastTheText)
 {
     Reader p;
+    // Desktop (0,2)-(78,22) is screen rows 3..22.
     p.driver().key(kbEnter).check([](const HeadlessDriver& d) {
-        std::string top = utf8Row(d, 3);
-        EXPECT_EQ(top.substr(0, std::string("╔═[■]").size()), "╔═[■]") << screenDump(d);
-        EXPECT_TRUE(shows(d, 3, " Bulletin Display ")) << top;
-        EXPECT_EQ(utf8Text(d, 71, 3, 1), "1") << top;
-        EXPECT_EQ(d.text(1, 4, 8), "line 0  ");
-        EXPECT_EQ(d.text(1, 8, 8), "line 4  ");
-        for (int y = 9; y <= 21; ++y)
-            EXPECT_EQ(d.text(1, y, 76), std::string(76, ' ')) << "row " << y;
-        EXPECT_EQ(utf8Text(d, 77, 4, 1), "▲");
-        EXPECT_EQ(utf8Text(d, 77, 21, 1), "▼");
-        EXPECT_EQ(utf8Text(d, 0, 22, 3), "╚═◄");
+        EXPECT_EQ(picture(d, TRect(0, 3, 78, 23)), R"(
+╔═[■]═════════════════════════ Bulletin Display ═══════════════════════1═[↑]═╗
+║line 0                                                                      ▲
+║line 1                                                                      ■
+║line 2                                                                      ▒
+║line 3                                                                      ▒
+║line 4                                                                      ▒
+║                                                                            ▒
+║                                                                            ▒
+║                                                                            ▒
+║                                                                            ▒
+║                                                                            ▒
+║                                                                            ▒
+║                                                                            ▒
+║                                                                            ▒
+║                                                                            ▒
+║                                                                            ▒
+║                                                                            ▒
+║                                                                            ▒
+║                                                                            ▼
+╚═◄■▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒►─┘
+)");
     });
     // The bar still goes down to 982 (1000 - 18): every row there is blank and the thumb
     // stands at the bottom.

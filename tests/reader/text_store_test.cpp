@@ -134,17 +134,23 @@ TEST(TextStore, EachEntryIsAnExactCopy)
 TEST(FileErrorBox, Layout)
 {
     Loader l;  // provides the application and a real dialog
+    // Desktop (5,6)-(75,19) is screen columns 5..74 and rows 7..19.
     l.app.driver().check([](const platform::HeadlessDriver& drv) {
-        EXPECT_EQ(utf8Text(drv, 5, 7, 3), "╔═[") << screenDump(drv);
-        EXPECT_NE(utf8Row(drv, 7).find("-- ERROR!! --"), std::string::npos);
-        EXPECT_EQ(drv.text(7, 9, 23), "An error has occured.  ");
-        EXPECT_EQ(drv.text(7, 10, 28), "Please note the following:  ");
-        EXPECT_EQ(drv.text(7, 12, 28), "Error No: 2                 ");
-        EXPECT_EQ(drv.text(7, 13, 15), "Module:readFile");
-        std::string fifth = "Cannot open file: " + std::string(40, 'N');
-        EXPECT_EQ(drv.text(7, 15, 65), fifth + std::string(65 - fifth.size(), ' '));
-        EXPECT_EQ(drv.text(20, 17, 10), "    OK   \xDC");
-        EXPECT_EQ(utf8Text(drv, 74, 19, 1), "╝");
+        EXPECT_EQ(picture(drv, TRect(5, 7, 75, 20)), R"(
+╔═[■]══════════════════════ -- ERROR!! -- ═══════════════════════════╗
+║                                                                    ║
+║ An error has occured.                                              ║
+║ Please note the following:                                         ║
+║                                                                    ║
+║ Error No: 2                                                        ║
+║ Module:readFile                                                    ║
+║                                                                    ║
+║ Cannot open file: NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN         ║
+║                                                                    ║
+║                  OK   ▄                                            ║
+║                ▀▀▀▀▀▀▀▀                                            ║
+╚════════════════════════════════════════════════════════════════════╝
+)");
     }).key(kbEsc);
     l.dialog->showFileError(2, std::string(40, 'N').c_str());
     EXPECT_FALSE(l.app.driver().exhausted());

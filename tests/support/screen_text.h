@@ -1,41 +1,36 @@
 #pragma once
-#include <string>
+// The headless screen read back as a user sees it: rows as UTF-8 text, and pictures of a
+// region, its text apart from its attributes, written as the tests' raw string literals.
 
-#include "platform/cp437.h"
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/geometry.h"
 #include "platform/headless_driver.h"
 
-// Screen rows as UTF-8, so that tests can be written as pictures of what a user sees.
-inline std::string toUtf8(const std::string& cp437)
-{
-    std::string out;
-    for (unsigned char b : cp437) {
-        char32_t c = platform::cp437ToUnicode(b);
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
+// CP437 bytes as UTF-8.
+std::string toUtf8(const std::string& cp437);
 
-inline std::string utf8Row(const platform::HeadlessDriver& d, int y) { return toUtf8(d.row(y)); }
-
-inline std::string utf8Text(const platform::HeadlessDriver& d, int x, int y, int length)
-{
-    return toUtf8(d.text(x, y, length));
-}
+std::string utf8Row(const platform::HeadlessDriver& d, int y);
+std::string utf8Text(const platform::HeadlessDriver& d, int x, int y, int length);
 
 // All rows, for failure messages.
-inline std::string screenDump(const platform::HeadlessDriver& d)
-{
-    std::string s;
-    for (int y = 0; y < d.height(); ++y)
-        s += utf8Row(d, y) + "\n";
-    return s;
-}
+std::string screenDump(const platform::HeadlessDriver& d);
+
+// True when row y shows this UTF-8 text somewhere.
+bool shows(const platform::HeadlessDriver& d, int y, const std::string& text);
+
+// The text of the cells within r (screen coordinates, r.b excluded), each row after a line
+// feed and the last one ended too, so that it compares with a raw string literal that starts
+// and ends on lines of its own.
+std::string picture(const platform::HeadlessDriver& d, const TRect& r);
+
+// The same cells by their looks: each cell is the letter that the legend gives its attribute,
+// '?' for an attribute the legend does not name.
+struct Look {
+    char letter;
+    std::uint8_t attr;
+};
+using Legend = std::vector<Look>;
+std::string looks(const platform::HeadlessDriver& d, const TRect& r, const Legend& legend);

@@ -1,19 +1,8 @@
 #pragma once
-#include <cstdio>
 #include <string>
+#include <string_view>
 
-// Shows the bytes of a test input readably: control bytes and high bytes as \xNN.
-inline std::string visible(const std::string& bytes)
-{
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
+// Bytes written out readably for failure messages and comparisons: printable ASCII as it is,
+// a backslash doubled, line feed, CR and tab as \n, \r and \t, every other byte as \xNN. No
+// two byte strings read the same.
+std::string visible(std::string_view bytes);

@@ -1,0 +1,68 @@
+#include "support/screen_text.h"
+
+#include "platform/cp437.h"
+
+std::string toUtf8(const std::string& cp437)
+{
+    std::string out;
+    for (unsigned char b : cp437) {
+        char32_t c = platform::cp437ToUnicode(b);
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::string utf8Row(const platform::HeadlessDriver& d, int y) { return toUtf8(d.row(y)); }
+
+std::string utf8Text(const platform::HeadlessDriver& d, int x, int y, int length)
+{
+    return toUtf8(d.text(x, y, length));
+}
+
+std::string screenDump(const platform::HeadlessDriver& d)
+{
+    std::string s;
+    for (int y = 0; y < d.height(); ++y)
+        s += utf8Row(d, y) + "\n";
+    return s;
+}
+
+bool shows(const platform::HeadlessDriver& d, int y, const std::string& text)
+{
+    return utf8Row(d, y).find(text) != std::string::npos;
+}
+
+std::string picture(const platform::HeadlessDriver& d, const TRect& r)
+{
+    std::string s = "\n";
+    for (int y = r.a.y; y < r.b.y; ++y)
+        s += utf8Text(d, r.a.x, y, r.b.x - r.a.x) + "\n";
+    return s;
+}
+
+std::string looks(const platform::HeadlessDriver& d, const TRect& r, const Legend& legend)
+{
+    std::string s = "\n";
+    for (int y = r.a.y; y < r.b.y; ++y) {
+        for (int x = r.a.x; x < r.b.x; ++x) {
+            char letter = '?';
+            for (const Look& l : legend)
+                if (l.attr == d.attr(x, y)) {
+                    letter = l.letter;
+                    break;
+                }
+            s += letter;
+        }
+        s += '\n';
+    }
+    return s;
+}
