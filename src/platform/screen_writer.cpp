@@ -37,7 +37,7 @@ constexpr int shiftCandidates = 2;
 
 }  // namespace
 
-ScreenWriter::ScreenWriter(TerminalCodes codes) : codes_(std::move(codes)) {}
+ScreenWriter::ScreenWriter(TerminalCodes&& codes) : codes_(std::move(codes)) {}
 
 bool ScreenWriter::rowEqual(const ScreenBuffer& next, int y) const
 {

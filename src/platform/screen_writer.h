@@ -54,7 +54,9 @@ struct TerminalCodes {
 
 class ScreenWriter {
 public:
-    explicit ScreenWriter(TerminalCodes codes);
+    // Taken from where it was built, never copied through the stack: the tables are large, and
+    // a stack page touched once stays with the process.
+    explicit ScreenWriter(TerminalCodes&& codes);
 
     // The bytes that make the terminal show `next`, leaving the cursor at (cursorX, cursorY)
     // when placeCursor is set; valid until the next update (the buffer is kept, so that its

@@ -72,9 +72,8 @@ char acsChar(std::string_view acsc, char c)
 
 }  // namespace
 
-CodePageGlyphs codePageGlyphs(bool unicode, std::string_view acsc)
+void codePageGlyphs(CodePageGlyphs& g, bool unicode, std::string_view acsc)
 {
-    CodePageGlyphs g;
     for (int i = 0; i < 256; ++i) {
         const auto byte = static_cast<std::uint8_t>(i);
         // A glyph the locale does not know, or shows twice as wide, would shift the row.
@@ -96,7 +95,6 @@ CodePageGlyphs codePageGlyphs(bool unicode, std::string_view acsc)
             g.alt[byte] = true;
         }
     }
-    return g;
 }
 
 }  // namespace platform

@@ -16,6 +16,6 @@ struct CodePageGlyphs {
 // unicode: the locale is UTF-8 (glyphs as the locale's characters where it shows them one
 // cell wide). Otherwise line-drawing glyphs come from the alternate character set as the
 // terminal's acsc string maps it (empty: none), everything else as an ASCII stand-in.
-CodePageGlyphs codePageGlyphs(bool unicode, std::string_view acsc);
+void codePageGlyphs(CodePageGlyphs& g, bool unicode, std::string_view acsc);
 
 }  // namespace platform

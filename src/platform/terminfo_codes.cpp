@@ -27,10 +27,9 @@ std::string capability(const char* s)
     return out;
 }
 
-TerminalCodes terminfoCodes(ColourDepth colours, const std::array<std::string, 256>& glyphs,
-                            const std::array<bool, 256>& glyphAlt)
+void terminfoCodes(TerminalCodes& c, ColourDepth colours, const std::array<std::string, 256>& glyphs,
+                   const std::array<bool, 256>& glyphAlt)
 {
-    TerminalCodes c;
     // Where the entry has the ANSI form of a capability (nearly all do), it is formatted here:
     // the writer weighs many moves per update, and each terminfo expansion is a small
     // interpreter run and a printf.
@@ -101,7 +100,6 @@ TerminalCodes terminfoCodes(ColourDepth colours, const std::array<std::string, 2
     c.altOff = capability(exit_alt_charset_mode);
     c.avoidLastCell = auto_right_margin && !eat_newline_glitch;
     c.backColorErase = back_color_erase;
-    return c;
 }
 
 }  // namespace platform

@@ -22,6 +22,17 @@ namespace platform {
 
 namespace {
 
+// Built on the heap, not the stack: see ScreenWriter's constructor.
+std::unique_ptr<TerminalCodes> terminalCodes(const TerminalSetup& setup)
+{
+    auto glyphs = std::make_unique<CodePageGlyphs>();
+    codePageGlyphs(*glyphs, setup.unicode, setup.acsc);
+    auto codes = std::make_unique<TerminalCodes>();
+    terminfoCodes(*codes, setup.colours, glyphs->bytes, glyphs->alt);
+    codes->unicode = setup.unicode;
+    return codes;
+}
+
 class TtyDriver final : public TerminalDriver {
 public:
     explicit TtyDriver(TerminalSetup setup);
@@ -55,12 +66,7 @@ private:
 
 TtyDriver::TtyDriver(TerminalSetup setup)
     : setup_(std::move(setup)),
-      writer_([&] {
-          const CodePageGlyphs glyphs = codePageGlyphs(setup_.unicode, setup_.acsc);
-          TerminalCodes codes = terminfoCodes(setup_.colours, glyphs.bytes, glyphs.alt);
-          codes.unicode = setup_.unicode;
-          return codes;
-      }()),
+      writer_(std::move(*terminalCodes(setup_))),
       input_(setup_.escapeDelayMs)
 {
     mapTerminfoKeys(input_.decoder());

@@ -11,6 +11,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -327,7 +328,7 @@ TEST(ScreenWriter, WideCharactersAndCombiningMarksOnAUnicodeTerminal)
     };
     TerminalCodes codes = fakeCodes();
     codes.unicode = true;
-    ScreenWriter writer(codes);
+    ScreenWriter writer(std::move(codes));
     FakeTerminal term(12, 3);
     term.unicode = true;
     for (const auto& [name, after] : steps) {
@@ -352,7 +353,7 @@ TEST(ScreenWriter, ScreenKeepsOnlyWholeWideCharacters)
     EXPECT_EQ(s.rowUtf8(0), " x\u6587y ");  // U+6587 is whole; the cut halves are blanks
     // Without Unicode each cell shows '?'.
     TerminalCodes codes = fakeCodes();
-    ScreenWriter writer(codes);
+    ScreenWriter writer(std::move(codes));
     FakeTerminal term(6, 1);
     term.apply(writer.update(s));
     EXPECT_EQ(term.screen.rowText(0), " x??y ");
