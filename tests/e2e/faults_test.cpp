@@ -141,7 +141,7 @@ TEST_P(TerminalHangup, EndsTheProcessAtOnceWithoutSpinning)
     Scratch s;
     writeBulletin(s);
     PtyOptions options;
-    options.workDir = s.dir().string();
+    options.workDir = s.path();
     options.env = {today, "QUILLORY_PRINTER=/dev/full"};
     std::vector<std::string> argv{QUILLORY_BINARY};
     if (c.outsideSession)

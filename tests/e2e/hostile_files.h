@@ -9,12 +9,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "pty_terminal.h"
+#include "support/scratch_dir.h"
 #include "support/visible_bytes.h"
 
 namespace e2e::hostile {
@@ -31,47 +31,7 @@ inline std::string entry(const std::string& fileName, const std::string& title)
 }
 
 // A directory of its own, removed afterwards.
-class Scratch {
-public:
-    Scratch()
-    {
-        std::string pattern = (fs::temp_directory_path() / "quillory_hostile_XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        dir_ = pattern;
-    }
-    ~Scratch()
-    {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-
-    const fs::path& dir() const { return dir_; }
-    fs::path operator/(const std::string& name) const { return dir_ / name; }
-
-    void write(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream out(dir_ / name, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out)
-            throw std::runtime_error("cannot write " + name);
-    }
-    void append(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream out(dir_ / name, std::ios::binary | std::ios::app);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    std::string read(const std::string& name) const
-    {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
-private:
-    fs::path dir_;
-};
+using Scratch = ScratchDir;
 
 // Quillory in a pty of its own in the scratch directory, printing to the file PRINTER.OUT
 // there unless the environment given says otherwise.
@@ -82,7 +42,7 @@ inline std::unique_ptr<PtyTerminal> startQuillory(const Scratch& scratch,
     PtyOptions options;
     options.cols = cols;
     options.rows = rows;
-    options.workDir = scratch.dir().string();
+    options.workDir = scratch.path();
     options.env = {today, "QUILLORY_PRINTER=" + (scratch / "PRINTER.OUT").string()};
     for (std::string& e : env)
         options.env.push_back(std::move(e));

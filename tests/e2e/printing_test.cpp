@@ -26,7 +26,7 @@ std::unique_ptr<PtyTerminal> startWith(const Scratch& s, std::vector<std::string
     std::vector<std::string> unset = {})
 {
     PtyOptions options;
-    options.workDir = s.dir().string();
+    options.workDir = s.path();
     options.env = {today};
     for (std::string& e : env)
         options.env.push_back(std::move(e));

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -26,33 +25,6 @@ std::string textLines(const std::vector<std::string>& lines, std::string_view en
     for (const std::string& line : lines)
         out.append(line).append(end);
     return out;
-}
-
-void ProgramTest::SetUp()
-{
-    std::string pattern = (fs::temp_directory_path() / "quillory_e2e_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-}
-
-void ProgramTest::TearDown()
-{
-    if (!dir.empty())
-        fs::remove_all(dir);
-}
-
-void ProgramTest::writeFile(const std::string& name, std::string_view bytes) const
-{
-    std::ofstream out(path(name), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + path(name).string());
-}
-
-std::string ProgramTest::readFile(const std::string& name) const
-{
-    std::ifstream in(path(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 PtyTerminal ProgramTest::start(std::vector<std::string> args, PtyOptions options) const

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pty_terminal.h"
+#include "support/scratch_dir.h"
 #include "support/visible_bytes.h"
 
 namespace e2e {
@@ -26,19 +27,20 @@ std::string textLines(const std::vector<std::string>& lines, std::string_view en
 
 class ProgramTest : public ::testing::Test {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
     std::filesystem::path path(const std::string& name) const { return dir / name; }
-    void writeFile(const std::string& name, std::string_view bytes) const;
-    std::string readFile(const std::string& name) const; // empty when there is no such file
+    void writeFile(const std::string& name, std::string_view bytes) const
+    {
+        scratch.write(name, std::string(bytes));
+    }
+    std::string readFile(const std::string& name) const { return scratch.read(name); }
 
     // Starts the program in the directory with these arguments. Today is kToday and the
     // printer is the file "printer.out" there, so that no test can reach a real printer;
     // options.env may change either.
     PtyTerminal start(std::vector<std::string> args = {}, PtyOptions options = {}) const;
 
-    std::filesystem::path dir;
+    ScratchDir scratch;
+    std::filesystem::path dir = scratch.path();
 };
 
 // Waits until the text shows anywhere on screen; the failure shows the screen.

@@ -1,6 +1,7 @@
 // The harness checked against standard programs, whose behaviour in a terminal is known.
 
 #include "pty_terminal.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace e2e {
@@ -32,21 +32,10 @@ PtyTerminal shell(const std::string& script, PtyOptions options = {})
 // A directory of its own for each test, removed afterwards.
 class ScratchDirTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "pty_terminal_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    std::string fileText(const std::string& name) const { return scratch.read(name); }
 
-    std::string fileText(const std::string& name) const
-    {
-        std::ifstream in(dir / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
-    fs::path dir;
+    ScratchDir scratch;
+    fs::path dir = scratch.path();
 };
 
 TEST(PtyTerminalScreen, ReadsBackTextColoursAndAttributes)

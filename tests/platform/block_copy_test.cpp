@@ -13,6 +13,7 @@
 
 #include "platform/dos_text_file.h"
 #include "platform/printer.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -20,13 +21,6 @@ namespace fs = std::filesystem;
 
 class BlockCopyTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/quillory-blk-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     static platform::Settings printingTo(const std::string& target)
     {
         platform::Settings s;
@@ -35,16 +29,10 @@ protected:
     }
     std::string write(const std::string& name, const std::string& bytes) const
     {
-        std::string path = dir_ + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
+        return scratch_.write(name, bytes);
     }
-    static std::string readAll(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    std::string dir_;
+    ScratchDir scratch_;
+    const std::string dir_ = scratch_.path();
 };
 
 // The file reader's own buffer holds 16384 bytes; the printer's block 4096.
@@ -112,7 +100,7 @@ TEST_F(BlockCopyTest, WriteSendsWhatPutSends)
             for (std::size_t at = 0; at < in.bytes.size(); at += block)
                 printer.write(data + at, std::min(block, in.bytes.size() - at));
             printer.close();
-            EXPECT_EQ(readAll(inBlocks), readAll(byByte)) << in.name << ", blocks of " << block;
+            EXPECT_EQ(fileBytes(inBlocks), fileBytes(byByte)) << in.name << ", blocks of " << block;
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scratch_dir.h"
 #include "support/visible_bytes.h"
 
 #include <cerrno>
@@ -18,25 +19,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh directory for the files of one test, removed afterwards.
+// The files of one test in a directory of their own.
 class TextFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/quillory-dtf-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string write(const std::string& name, const std::string& bytes) const
     {
-        std::string path = dir_ + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
+        return scratch_.write(name, bytes);
     }
 
-    std::string dir_;
+    ScratchDir scratch_;
+    const std::string dir_ = scratch_.path();
 };
 
 struct Read {

@@ -3,20 +3,17 @@
 
 #include <climits>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/dos_text_file.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
 TEST(LineReadLimits, LimitsBelowTwoTakeNothingAndTheLargestTakesTheLine)
 {
-    char pattern[] = "/tmp/quillory-limits-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string path = std::string(pattern) + "/f";
-    std::ofstream(path, std::ios::binary) << "A\nBC";
+    ScratchDir dir;
+    const std::string path = dir.write("f", "A\nBC");
 
     struct Case {
         int limit;
@@ -42,7 +39,6 @@ TEST(LineReadLimits, LimitsBelowTwoTakeNothingAndTheLargestTakesTheLine)
             EXPECT_STREQ(buffer, "A") << "after limit " << c.limit;
         }
     }
-    std::filesystem::remove_all(pattern);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scratch_dir.h"
 #include "support/visible_bytes.h"
 
 #include <chrono>
@@ -45,27 +46,14 @@ class PrinterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/quillory-prn-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
         handlerCalls = 0;
         handlerAnswers.clear();
         lastMessage.clear();
         platform::setCriticalErrorHandler(&recordingHandler);
     }
-    void TearDown() override
-    {
-        platform::setCriticalErrorHandler(nullptr);
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { platform::setCriticalErrorHandler(nullptr); }
 
     void target(const std::string& value) { settings_.printer = value; }
-
-    static std::string readAll(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
 
     // Prints the bytes through a fresh stream, waiting for a command to end, and returns
     // whether it opened.
@@ -91,7 +79,8 @@ protected:
     }
 
     platform::Settings settings_;
-    std::string dir_;
+    ScratchDir scratch_;
+    const std::string dir_ = scratch_.path();
 };
 
 // Every byte value, and enough of them to fill the buffer several times, with a line feed
@@ -147,7 +136,7 @@ TEST_P(PrinterBytes, ReachAFile)
     std::ofstream(out) << "earlier copy|";
     target(out);
     ASSERT_TRUE(print(GetParam().sent));
-    EXPECT_EQ(visible(readAll(out)), visible("earlier copy|" + GetParam().received));
+    EXPECT_EQ(visible(fileBytes(out)), visible("earlier copy|" + GetParam().received));
     EXPECT_EQ(handlerCalls, 0);
 }
 
@@ -158,7 +147,7 @@ TEST_P(PrinterBytes, ReachACommandWithoutAShell)
     target("|dd   of=" + out + "   status=none");
     ASSERT_TRUE(print(GetParam().sent));
     // print() waits for dd, so the file is complete here.
-    EXPECT_EQ(visible(readAll(out)), visible(GetParam().received));
+    EXPECT_EQ(visible(fileBytes(out)), visible(GetParam().received));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrinterBytes, ::testing::ValuesIn(bytesCases));
@@ -168,7 +157,7 @@ TEST_F(PrinterTest, CommandArgumentsAreNotSeenByAShell)
     std::string out = dir_ + "/$HOME*";
     target("|dd of=" + out + " status=none");
     ASSERT_TRUE(print("x"));
-    EXPECT_EQ(readAll(out), "x");
+    EXPECT_EQ(fileBytes(out), "x");
 }
 
 // Every way the open can fail is told to the user with the reason; nothing is opened then.
@@ -307,7 +296,7 @@ TEST_F(PrinterTest, CommandsAreFoundOnTheSettingsSearchPath)
     settings_.searchPath = dir_ + "/bin";
     target("|myprint");
     ASSERT_TRUE(print("a\n"));
-    EXPECT_EQ(readAll(out), "a\r\n");
+    EXPECT_EQ(fileBytes(out), "a\r\n");
     settings_.searchPath = "/usr/bin:/bin";
     platform::PrinterStream printer;
     EXPECT_EQ(printer.open(settings_), "Cannot start printer command myprint: No such file or directory");
@@ -467,8 +456,8 @@ TEST_F(PrinterTest, DeviceWithoutPermissionFallsBackToTheSpooler)
             EXPECT_TRUE(printer.waitCommand(-1)) << "the command did not end";
             return message + "|";
         });
-        EXPECT_EQ(got + readAll(spooled), c.result) << "setting \"" << c.setting << "\", search path " << c.searchPath;
-        EXPECT_EQ(readAll(device), "") << "the device was written";
+        EXPECT_EQ(got + fileBytes(spooled), c.result) << "setting \"" << c.setting << "\", search path " << c.searchPath;
+        EXPECT_EQ(fileBytes(device), "") << "the device was written";
     }
 }
 
@@ -491,7 +480,7 @@ TEST_F(PrinterTest, TheSourceItselfIsRefusedAndLeftAlone)
     }
     struct stat after {};
     ASSERT_EQ(::stat(source.c_str(), &after), 0);
-    EXPECT_EQ(readAll(source), "bulletin\n");
+    EXPECT_EQ(fileBytes(source), "bulletin\n");
     EXPECT_EQ(after.st_mtim.tv_nsec, st.st_mtim.tv_nsec);
     EXPECT_EQ(after.st_mtim.tv_sec, st.st_mtim.tv_sec);
     target(other);

@@ -1,37 +1,57 @@
 #include "support/scratch_dir.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void put(const fs::path& path, const std::string& bytes, std::ios::openmode mode)
+{
+    std::ofstream out(path, std::ios::binary | mode);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+}  // namespace
 
 ScratchDir::ScratchDir()
 {
-    char tmpl[] = "/tmp/quillory-test-XXXXXX";
-    if (!mkdtemp(tmpl))
+    std::string pattern = (fs::temp_directory_path() / "quillory-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
         throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-    previous_ = std::filesystem::current_path().string();
-    std::filesystem::current_path(path_);
+    path_ = pattern;
+    previous_ = fs::current_path().string();
+    fs::current_path(path_);
 }
 
 ScratchDir::~ScratchDir()
 {
     std::error_code ec;
-    std::filesystem::current_path(previous_, ec);
-    std::filesystem::remove_all(path_, ec);
+    fs::current_path(previous_, ec);
+    fs::remove_all(path_, ec);
 }
 
-void ScratchDir::write(const std::string& name, const std::string& bytes) const
+std::string ScratchDir::write(const std::string& name, const std::string& bytes) const
 {
-    std::ofstream out(path_ + "/" + name, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const fs::path p = *this / name;
+    put(p, bytes, std::ios::trunc);
+    return p.string();
 }
 
-std::string ScratchDir::read(const std::string& name) const
+void ScratchDir::append(const std::string& name, const std::string& bytes) const
 {
-    std::ifstream in(path_ + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    put(*this / name, bytes, std::ios::app);
+}
+
+std::string ScratchDir::read(const std::string& name) const { return fileBytes(*this / name); }
+
+std::string fileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

@@ -1,8 +1,10 @@
 #pragma once
+#include <filesystem>
 #include <string>
 
-// A fresh directory under /tmp that the test runs in (it becomes the current directory) and
-// that is removed afterwards.
+// A fresh directory in the system's temporary folder, for the files of one test: the test runs
+// in it (it is the current directory while the object lives), and it goes afterwards with
+// everything in it.
 class ScratchDir {
 public:
     ScratchDir();
@@ -11,11 +13,21 @@ public:
     ScratchDir& operator=(const ScratchDir&) = delete;
 
     const std::string& path() const { return path_; }
-    // Writes a file (relative to the directory) with exactly these bytes.
-    void write(const std::string& name, const std::string& bytes) const;
+    // The path of a file in the directory.
+    std::filesystem::path operator/(const std::string& name) const
+    {
+        return std::filesystem::path(path_) / name;
+    }
+    // Writes a file (relative to the directory) with exactly these bytes; returns its path.
+    std::string write(const std::string& name, const std::string& bytes) const;
+    void append(const std::string& name, const std::string& bytes) const;
+    // A file's bytes; empty when there is no such file.
     std::string read(const std::string& name) const;
 
 private:
     std::string path_;
     std::string previous_;
 };
+
+// The bytes of the file at this path; empty when there is no such file.
+std::string fileBytes(const std::filesystem::path& path);
