@@ -1,11 +1,14 @@
 // The bulletin reader (readBulletin) over arbitrary file bytes, checked against the lines the
 // text store must take: at most 1000 of at most 132 characters, each the next piece of the
-// text up to a line feed or 132 characters, cut at a NUL byte.
+// text up to a line feed or 132 characters, cut at a NUL byte. Latin-1 gives the same lines
+// as code page 437; UTF-8 lines hold at most 132 characters in bounded bytes and draw at any
+// offset without reaching past the window; Auto gives the lines of the set it decides on.
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "framework/draw_buffer.h"
 #include "fuzz_support.h"
 #include "reader/bulletin_reader.h"
 #include "reader/text_store.h"
@@ -50,5 +53,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(read.lines == want);
     for (const std::string& line : read.lines)
         FUZZ_CHECK(line.size() <= static_cast<std::size_t>(bulletinLineLength));
+
+    const BulletinRead latin1 = readBulletin(bulletin.path(), maxBulletinLines, platform::Charset::Latin1);
+    FUZZ_CHECK(latin1.lines == want);
+
+    const BulletinRead utf8 = readBulletin(bulletin.path(), maxBulletinLines, platform::Charset::Utf8);
+    FUZZ_CHECK(!utf8.fault);
+    FUZZ_CHECK(utf8.lines.size() <= static_cast<std::size_t>(maxBulletinLines));
+    for (const std::string& line : utf8.lines) {
+        int counted = 0;
+        for (std::string_view rest = line; !rest.empty();) {
+            const platform::TextChar t = platform::decodeChar(rest, platform::Charset::Utf8);
+            counted += !(t.hidden || t.width == 0);
+            rest.remove_prefix(t.bytes);
+        }
+        // At most 132 characters, the marks after each one bounded.
+        FUZZ_CHECK(counted <= bulletinLineLength);
+        FUZZ_CHECK(line.size() <= static_cast<std::size_t>(bulletinLineLength) * 4 * (1 + maxJoined));
+        // Drawn at any offset into a narrow row, nothing is written past it.
+        for (const int tabs : {0, 8}) {
+            TDrawBuffer b;
+            b.moveChar(0, '.', 0x07, 20);
+            const TextStyle style{platform::Charset::Utf8, tabs};
+            const int columns = textColumns(line, style);
+            for (const int skip : {0, 1, 7}) {
+                const int drawn = b.moveText(2, line, style, 0x1E, skip, 10);
+                FUZZ_CHECK(drawn >= 0 && drawn <= 10 && drawn == std::max(0, std::min(columns - skip, 10)));
+                FUZZ_CHECK(b.data[0].ch == '.' && b.data[1].ch == '.' && b.data[12].ch == '.');
+            }
+        }
+    }
+    const BulletinRead chosen = readBulletin(bulletin.path(), maxBulletinLines, platform::Charset::Auto);
+    FUZZ_CHECK(chosen.lines == (chosen.charset == platform::Charset::Utf8 ? utf8.lines : want));
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "app/header_reader.h"
 #include "framework/group.h"
 #include "framework/static_text.h"
+#include "platform/settings.h"
 
 namespace {
 
@@ -12,6 +13,15 @@ void insertLine(TGroup& app, int row, const char* text, int n)
 {
     int x = 40 - n / 2;
     app.insert(new TStaticText(TRect(x, row, x + n, row + 1), text));
+}
+
+// In another character set the line's width is counted in columns shown: its bytes less
+// the columns they show.
+void insertStyledLine(TGroup& app, const HeaderLine& l, const TextStyle& style)
+{
+    const int n = l.width - static_cast<int>(l.text.size()) + textColumns(l.text, style);
+    const int x = 40 - n / 2;
+    app.insert(new TVerbatimText(TRect(x, l.row, x + n, l.row + 1), l.text.c_str(), style));
 }
 
 }  // namespace
@@ -24,6 +34,11 @@ void insertHeaderLines(TGroup& application, const char* headerFileName)
         insertLine(application, 2, " QUILLORY ", 10);
         return;
     }
-    for (const HeaderLine& l : *lines)
-        insertLine(application, l.row, l.text.c_str(), l.width);
+    const TextStyle style{platform::charsetForFile(platform::settings().charset, headerFileName), 0};
+    for (const HeaderLine& l : *lines) {
+        if (style.plain())
+            insertLine(application, l.row, l.text.c_str(), l.width);
+        else
+            insertStyledLine(application, l, style);
+    }
 }

@@ -3,6 +3,7 @@
 #include "config/config_reader.h"
 #include "platform/clock.h"
 #include "platform/process_exit.h"
+#include "platform/settings.h"
 
 void TBulletinList::BuildArray()
 {
@@ -14,4 +15,5 @@ void TBulletinList::BuildArray()
         platform::exitProgram(1);
     }
     static_cast<BulletinTable&>(*this) = read.table;
+    textStyle.charset = platform::charsetForFile(platform::settings().charset, configFileName);
 }

@@ -117,6 +117,24 @@ void TDrawBuffer::moveBuf(int indent, const char* src, std::uint8_t attr, int co
             data[indent + i] = {static_cast<std::uint8_t>(src[i]), attr};
 }
 
+std::vector<ShownChar> shownChars(std::string_view text, const TextStyle& style)
+{
+    std::vector<ShownChar> out;
+    layOut(
+        upToNul(text), style, std::numeric_limits<int>::max(),
+        [&](int column, int width, platform::Glyph g) { out.push_back({column, width, g}); },
+        [&](char32_t mark) {
+            if (out.empty())
+                return;
+            std::u32string chars = platform::glyphChars(out.back().glyph);
+            if (chars.size() <= maxMarks) {
+                chars.push_back(mark);
+                out.back().glyph = platform::clusterGlyph(chars, platform::isWide(out.back().glyph));
+            }
+        });
+    return out;
+}
+
 int TDrawBuffer::moveText(int indent, std::string_view text, const TextStyle& style,
                           std::uint8_t attr, int skip, int width)
 {

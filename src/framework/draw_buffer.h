@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/screen_buffer.h"
 #include "platform/text_decoding.h"
@@ -20,6 +21,16 @@ struct TextStyle {
 
 // Columns that a text (up to a NUL) takes when shown in a style.
 int textColumns(std::string_view text, const TextStyle& style);
+
+// The characters of a text (up to a NUL) as a style shows them: the column each starts in,
+// the columns it takes and its glyph (a combining mark is in its base's glyph; a tab stop is
+// as many blanks as it takes columns).
+struct ShownChar {
+    int column;
+    int columns;
+    platform::Glyph glyph;
+};
+std::vector<ShownChar> shownChars(std::string_view text, const TextStyle& style);
 
 // One row of cells that a view fills before writing it with writeLine or writeBuf.
 class TDrawBuffer {

@@ -60,11 +60,7 @@ void TListViewer::draw()
                 text[0] = '\0';
                 getText(text, static_cast<short>(item), 255);
                 text[255] = '\0';
-                std::size_t len = std::strlen(text);
-                if (static_cast<std::size_t>(indent) < len) {
-                    std::size_t n = std::min(len - indent, static_cast<std::size_t>(colWidth - 1));
-                    b.moveBuf(curCol + 1, text + indent, color, static_cast<int>(n));
-                }
+                b.moveText(curCol + 1, text, textStyle, color, indent, colWidth - 1);
             } else if (i == 0 && j == 0) {
                 b.moveStr(curCol + 1, "<empty>", normalColor);
             }

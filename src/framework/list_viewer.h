@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/draw_buffer.h"
 #include "framework/view.h"
 
 class TScrollBar;
@@ -24,6 +25,8 @@ public:
     TScrollBar* hScrollBar;
     TScrollBar* vScrollBar;
     short numCols;
+    // How the items' texts are shown (their character set, for texts from a file).
+    TextStyle textStyle;
     short topItem = 0;
     short focused = 0;
     short range = 0;

@@ -22,7 +22,7 @@ void TVerbatimText::draw()
     for (int y = 0; y < size.y; ++y) {
         b.moveChar(0, ' ', color, size.x);
         if (y == 0)
-            b.moveBuf(0, text.data(), color, std::min(static_cast<int>(text.size()), static_cast<int>(size.x)));
+            b.moveText(0, text, style, color, 0, size.x);
         writeLine(0, y, size.x, 1, b);
     }
 }

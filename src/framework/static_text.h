@@ -16,11 +16,17 @@ protected:
     std::string text;  // its own copy, up to the first NUL
 };
 
-// Fixed text shown byte for byte on its first row, cut at the view's width: a line feed or
+// Fixed text shown as it stands on its first row, cut at the view's width: a line feed or
 // a centring code in it is a glyph like every other byte, so that text taken from a file (a
-// file name) is shown whole, one cell per byte.
+// file name) is shown whole, one cell per byte, or in the style given.
 class TVerbatimText : public TStaticText {
 public:
-    using TStaticText::TStaticText;
+    TVerbatimText(const TRect& bounds, const char* aText, const TextStyle& aStyle = {})
+        : TStaticText(bounds, aText), style(aStyle)
+    {
+    }
     void draw() override;
+
+private:
+    TextStyle style;
 };

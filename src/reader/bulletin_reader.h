@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_decoding.h"
+
 // The bulletin file cannot be opened: the failed open's error number.
 struct BulletinFault {
     std::int16_t errorNumber;
@@ -15,9 +17,18 @@ struct BulletinFault {
 struct BulletinRead {
     std::vector<std::string> lines;
     std::optional<BulletinFault> fault;
+    platform::Charset charset = platform::Charset::Cp437;  // the set its lines are in (never Auto)
 };
 
 // Reads at most maxLines lines of the file in DOS text mode. A line is the text up to a line
 // feed or 132 characters, the line feed counting among them and not kept; a NUL byte ends the
-// line's text.
-[[nodiscard]] BulletinRead readBulletin(const char* fileName, int maxLines);
+// line's text. In UTF-8 (chosen, or Auto deciding so for the file) a character is a whole
+// UTF-8 sequence or one byte that is not valid UTF-8, so that a line is never cut inside a
+// sequence; combining marks and format characters take no cell and do not count, and those
+// right after a line's 132nd character stay with it (up to maxJoined in a row, beyond which
+// each counts as a character), so that the line's bytes stay bounded.
+[[nodiscard]] BulletinRead readBulletin(const char* fileName, int maxLines,
+                                        platform::Charset charset = platform::Charset::Cp437);
+
+// Zero-width characters that join the character before them without counting.
+constexpr int maxJoined = 16;

@@ -116,7 +116,20 @@ TBulletinViewer::TBulletinViewer(const TRect& bounds, TScrollBar* aHScrollBar, T
 {
     growMode = gfGrowHiX | gfGrowHiY;
     options |= ofFramed;
-    setLimit(limitColumns, limitLines);
+    setLimit(shownColumnLimit(), limitLines);
+}
+
+int TBulletinViewer::shownColumnLimit()
+{
+    // In CP437 without tab stops a line shows one cell per byte, at most 132. Otherwise wide
+    // characters and tabs may take more: the range then reaches one past the widest line.
+    if (bulletinStyle.plain())
+        return limitColumns;
+    int widest = 0;
+    for (int j = 0; j < bulletinLineCount && j < maxBulletinLines; ++j)
+        if (bulletinLines[j])
+            widest = std::max(widest, textColumns(bulletinLines[j], bulletinStyle));
+    return std::max(limitColumns, widest + 1);
 }
 
 TBulletinViewer::~TBulletinViewer() = default;
@@ -129,7 +142,6 @@ void TBulletinViewer::draw()
     // blanks past its end rather than overrunning it.
     const int width = std::min(size.x, maxViewWidth);
     TDrawBuffer b;
-    char row[maxViewWidth + 1];
     for (int i = 0; i < size.y; ++i) {
         b.moveChar(0, ' ', color, width);
         int j = delta.y + i;
@@ -137,18 +149,12 @@ void TBulletinViewer::draw()
         // released lines of an earlier bulletin.
         if (j >= 0 && j < bulletinLineCount && j < maxBulletinLines && bulletinLines[j]) {
             const char* line = bulletinLines[j];
-            std::size_t len = std::strlen(line);
-            if (delta.x >= 0 && len > static_cast<std::size_t>(delta.x)) {
-                std::size_t n = std::min(len - static_cast<std::size_t>(delta.x), static_cast<std::size_t>(width));
-                std::memcpy(row, line + delta.x, n);
-                row[n] = '\0';
-                b.moveBuf(0, row, color, static_cast<int>(n));
-            }
+            if (delta.x >= 0)
+                b.moveText(0, line, bulletinStyle, color, delta.x, width);
             if (highlight[0] != '\0') {
                 // Every match, also one that the view shows only in part.
-                const int n = static_cast<int>(std::strlen(highlight));
-                for (int column : matchColumns(line, highlight))
-                    for (int x = std::max(column, delta.x); x < column + n; ++x)
+                for (const ShownMatch& m : shownMatches(line, highlight, bulletinStyle))
+                    for (int x = std::max(m.column, delta.x); x < m.column + m.columns; ++x)
                         if (x - delta.x < width)
                             b.putAttribute(x - delta.x, highlightColor);
             }
@@ -164,11 +170,10 @@ bool TBulletinViewer::find(const char* text, bool forward)
     drawView();
     const int from = foundLine >= 0 && delta.y == foundTop ? foundLine : delta.y;
     const int count = std::min<int>(bulletinLineCount, maxBulletinLines);
-    auto match = findLine(bulletinLines, count, highlight, from, forward);
+    auto match = findLine(bulletinLines, count, highlight, from, forward, bulletinStyle);
     if (!match)
         return false;
-    const int length = static_cast<int>(std::strlen(highlight));
-    scrollTo(columnToShow(delta.x, size.x, match->column, length), match->line);
+    scrollTo(columnToShow(delta.x, size.x, match->column, match->columns), match->line);
     // A line near the end cannot come to the top; the view then stops short of it.
     foundLine = match->line;
     foundTop = delta.y;

@@ -19,7 +19,8 @@ private:
     void runFind(bool forward);
 };
 
-// Paints the lines of the text store over a fixed area of 133 columns by 1000 lines.
+// Paints the lines of the text store over a fixed area of 133 columns by 1000 lines (wider
+// when the lines show wider: see shownColumnLimit).
 class TBulletinViewer : public TScroller {
 public:
     static constexpr int limitColumns = 133;
@@ -36,6 +37,8 @@ public:
     bool find(const char* text, bool forward);
     // No more highlighting, and the next search starts from the line shown first.
     void clearFind();
+    // The horizontal scroll range for the lines in the store, in columns shown.
+    static int shownColumnLimit();
 
 private:
     char highlight[findTextLength + 1] = {};

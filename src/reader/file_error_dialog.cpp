@@ -6,6 +6,7 @@
 #include "framework/dialog.h"
 #include "framework/program.h"
 #include "framework/static_text.h"
+#include "config/bulletin_list.h"
 #include "reader/bulletin_dialog.h"
 
 void TBulletinDialog::showFileError(std::int16_t errorNumber, const char* fileName)
@@ -20,7 +21,7 @@ void TBulletinDialog::showFileError(std::int16_t errorNumber, const char* fileNa
     text = std::string("Cannot open file: ") + (fileName ? fileName : "");
     // A name may hold control bytes (a blank line in the configuration puts a line feed in
     // front of the next name): each is shown as its glyph, not taken as a line break.
-    d->insert(new TVerbatimText(TRect(2, 8, 67, 9), text.c_str()));
+    d->insert(new TVerbatimText(TRect(2, 8, 67, 9), text.c_str(), bulletinList->textStyle));
     d->insert(new TButton(TRect(15, 10, 25, 12), "~O~K", cmOK, bfDefault));
     TProgram::deskTop->execView(d);
     destroy(d);

@@ -55,8 +55,39 @@ std::vector<int> matchColumns(std::string_view line, std::string_view text)
     return columns;
 }
 
+std::vector<ShownMatch> shownMatches(std::string_view line, std::string_view text, const TextStyle& style)
+{
+    std::vector<ShownMatch> matches;
+    if (style.plain()) {
+        for (int column : matchColumns(line, text))
+            matches.push_back({column, static_cast<int>(text.size())});
+        return matches;
+    }
+    const std::vector<ShownChar> shown = shownChars(line, style);
+    if (text.empty() || text.size() > shown.size())
+        return matches;
+    const bool exact = caseMatters(text);
+    for (std::size_t at = 0; at + text.size() <= shown.size();) {
+        bool same = true;
+        for (std::size_t i = 0; i < text.size() && same; ++i) {
+            const platform::Glyph g = shown[at + i].glyph;
+            const auto t = static_cast<unsigned char>(text[i]);
+            same = g < platform::kGlyphUnicode &&
+                   (exact ? g == t : lower(static_cast<unsigned char>(g)) == lower(t));
+        }
+        if (!same) {
+            ++at;
+            continue;
+        }
+        const ShownChar& last = shown[at + text.size() - 1];
+        matches.push_back({shown[at].column, last.column + last.columns - shown[at].column});
+        at += text.size();
+    }
+    return matches;
+}
+
 std::optional<LineMatch> findLine(const char* const* lines, int count, std::string_view text,
-                                  int from, bool forward)
+                                  int from, bool forward, const TextStyle& style)
 {
     if (count <= 0 || text.empty())
         return std::nullopt;
@@ -67,8 +98,12 @@ std::optional<LineMatch> findLine(const char* const* lines, int count, std::stri
         i = from - 1 >= 0 ? std::min(from - 1, count - 1) : count - 1;
     for (int n = 0; n < count; ++n) {
         std::string_view line = lines[i] ? std::string_view(lines[i]) : std::string_view();
-        if (auto column = findInLine(line, text))
-            return LineMatch{i, *column};
+        if (style.plain()) {
+            if (auto column = findInLine(line, text))
+                return LineMatch{i, *column, static_cast<int>(text.size())};
+        } else if (const std::vector<ShownMatch> m = shownMatches(line, text, style); !m.empty()) {
+            return LineMatch{i, m.front().column, m.front().columns};
+        }
         i = forward ? (i + 1) % count : (i + count - 1) % count;
     }
     return std::nullopt;

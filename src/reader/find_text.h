@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/draw_buffer.h"
+
 // Case is ignored unless the text holds a capital letter; then it must match exactly.
 bool caseMatters(std::string_view text);
 
@@ -16,10 +18,23 @@ std::optional<int> findInLine(std::string_view line, std::string_view text, int 
 // The columns of every match in the line, left to right, none overlapping the one before.
 std::vector<int> matchColumns(std::string_view line, std::string_view text);
 
+// A match in a line as it is shown: its first column and the columns it takes.
+struct ShownMatch {
+    int column;
+    int columns;
+    bool operator==(const ShownMatch&) const = default;
+};
+
+// Every match in a line shown in a style, in columns shown. The text (typed, in CP437)
+// matches the characters that show its glyphs, whatever bytes the line holds them in.
+std::vector<ShownMatch> shownMatches(std::string_view line, std::string_view text, const TextStyle& style);
+
 struct LineMatch {
     int line;
-    int column;  // of the first match in that line
-    bool operator==(const LineMatch&) const = default;
+    int column;       // of the first match in that line
+    int columns = 0;  // that the match takes (the text's length, in CP437 without tab stops)
+    // Where it is; its width follows from the text.
+    bool operator==(const LineMatch& o) const { return line == o.line && column == o.column; }
 };
 
 // Looks through the `count` lines for the text, starting with the line after `from`
@@ -27,7 +42,7 @@ struct LineMatch {
 // itself comes last. `from` may lie beyond the lines (a window scrolled past the text).
 // A null line counts as empty. Nothing is found in no lines or for an empty text.
 std::optional<LineMatch> findLine(const char* const* lines, int count, std::string_view text,
-                                  int from, bool forward);
+                                  int from, bool forward, const TextStyle& style = {});
 
 // The first column to show so that `length` columns from `column` are in sight in a view
 // `width` columns wide that now shows from `first`: `first` itself when they already are,

@@ -2,6 +2,7 @@
 
 char* bulletinLines[maxBulletinLines] = {};
 std::int16_t bulletinLineCount = 0;
+TextStyle bulletinStyle;
 
 void freeLines()
 {

@@ -113,6 +113,66 @@ TEST(BulletinReader, StopsAtTheRoomLeftAndReportsAFailedOpenAsAValue)
     }
 }
 
+TEST(BulletinReader, Utf8LinesCountCharactersAndAreNeverCutInsideOne)
+{
+    const std::string e = "\xC3\xA9";           // é, two bytes
+    const std::string wide = "\xE6\x97\xA5";    // one character, two cells
+    const std::string mark = "\xCC\x81";         // a combining acute accent
+    auto times = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += s;
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"131 two-byte characters", times(e, 131) + "\n", {times(e, 131)}},
+        {"132: the line feed is a line of its own", times(e, 132) + "\n", {times(e, 132), ""}},
+        {"133 wide characters", times(wide, 133) + "\n", {times(wide, 132), wide}},
+        {"a four-byte one as the 132nd", times("a", 131) + "\xF0\x9F\x98\x80" "b\n",
+         {times("a", 131) + "\xF0\x9F\x98\x80", "b"}},
+        {"marks after the 132nd stay with it", times("a", 132) + mark + mark + "b\n",
+         {times("a", 132) + mark + mark, "b"}},
+        {"marks do not count", times("e" + mark, 132) + "\n", {times("e" + mark, 132), ""}},
+        {"more than 16 marks in a row count", "e" + times(mark, 16 + 131) + "x\n",
+         {"e" + times(mark, 16 + 131), "x"}},
+        {"a sequence cut short at the line end", "ab\xE2\x82\nc\n", {"ab\xE2\x82", "c"}},
+        {"a sequence cut short at the 132nd", times("a", 131) + "\xE2\x82" "b\n",
+         {times("a", 131) + "\xE2", "\x82" "b"}},
+        {"invalid bytes count one each", times("\xFF", 133) + "\n", {times("\xFF", 132), "\xFF"}},
+        {"an overlong form is three characters", times("a", 130) + "\xE0\x80\xAF\n",
+         {times("a", 130) + "\xE0\x80", "\xAF"}},
+        {"CR LF and Ctrl-Z as ever", "caf" + e + "\r\nx\x1a" "y", {"caf" + e, "x"}},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        dir.write("b.txt", c.file);
+        const BulletinRead read = readBulletin("b.txt", maxBulletinLines, platform::Charset::Utf8);
+        EXPECT_EQ(read.charset, platform::Charset::Utf8) << c.name;
+        EXPECT_EQ(read.lines, c.lines) << c.name;
+    }
+}
+
+TEST(BulletinReader, AutoDecidesPerFile)
+{
+    ScratchDir dir;
+    dir.write("utf8.txt", std::string(200, 'a') + "caf\xC3\xA9\n");
+    dir.write("latin1.txt", "caf\xE9\n");
+    dir.write("ascii.txt", "plain\n");
+    dir.write("broken.txt", "caf\xC3\xA9 \xFF\n");
+    EXPECT_EQ(readBulletin("utf8.txt", 10, platform::Charset::Auto).charset, platform::Charset::Utf8);
+    EXPECT_EQ(readBulletin("latin1.txt", 10, platform::Charset::Auto).charset, platform::Charset::Cp437);
+    EXPECT_EQ(readBulletin("ascii.txt", 10, platform::Charset::Auto).charset, platform::Charset::Cp437);
+    EXPECT_EQ(readBulletin("broken.txt", 10, platform::Charset::Auto).charset, platform::Charset::Cp437);
+    // Latin-1 lines are the file's bytes, as in code page 437.
+    EXPECT_EQ(readBulletin("latin1.txt", 10, platform::Charset::Latin1).lines,
+              (std::vector<std::string>{"caf\xE9"}));
+}
+
 TEST(TextStore, ASecondSmallerBulletinShowsOnlyItsOwnLines)
 {
     Loader l;

@@ -1,0 +1,60 @@
+// Bulletins in UTF-8 and Latin-1, and tab stops, in a real terminal emulator: wide
+// characters take their two cells, and printing sends the file's bytes as they are.
+#include "program_fixture.h"
+
+namespace e2e {
+namespace {
+
+const std::string utf8Text = "Caf\xC3\xA9 \xE2\x80\x94 \xC2\xA3" "1.80 na\xC3\xAFve\n"
+                             "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E|\tx\n";
+
+class CharsetTest : public ProgramTest {
+protected:
+    PtyTerminal startIn(const std::string& charset, const std::string& tabs = "0") const
+    {
+        PtyOptions options;
+        options.env = {"QUILLORY_CHARSET=" + charset, "QUILLORY_TABS=" + tabs};
+        return start({}, options);
+    }
+};
+
+TEST_F(CharsetTest, Utf8BulletinWithWideCharactersAndTabStops)
+{
+    writeFile("QXDATA.DAT", configRecord("U.TXT", "Caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC"));
+    writeFile("U.TXT", utf8Text);
+    PtyTerminal t = startIn("utf-8", "8");
+    ASSERT_TRUE(shows(t, "Caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC"));
+    // The wide title takes its cells: the list's right border stays in its column.
+    EXPECT_TRUE(t.waitFor([&] { return t.text(71, 8, 2) == "\xE2\x96\xB2\xE2\x95\x91"; })) << t.screen();
+    t.send(key::Enter);
+    ASSERT_TRUE(shows(t, "Caf\xC3\xA9 \xE2\x80\x94 \xC2\xA3" "1.80 na\xC3\xAFve"));
+    // Three wide characters take six cells; the tab runs to column 8.
+    EXPECT_TRUE(t.waitFor([&] { return t.text(1, 5, 10) == "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E| x "; }))
+        << t.screen();
+    EXPECT_EQ(t.text(7, 5, 1), "|");
+    EXPECT_EQ(t.text(9, 5, 1), "x");
+    // No byte of the file reaches the terminal as a control: what was sent is only the
+    // writer's own sequences and the characters.
+    EXPECT_EQ(t.output().find('\t'), std::string::npos);
+    t.send(key::alt('x'));
+    EXPECT_TRUE(t.waitExit().exitedWith(0));
+}
+
+TEST_F(CharsetTest, Latin1BulletinAndPrintingSendsTheBytesUnchanged)
+{
+    const std::string latin1 = "Caf\xE9 \x96 \xA3" "1.80 \x93quoted\x94\n";
+    writeFile("QXDATA.DAT", configRecord("L.TXT", "Latin"));
+    writeFile("L.TXT", latin1);
+    PtyTerminal t = startIn("latin1");
+    ASSERT_TRUE(shows(t, "Latin"));
+    t.send(key::Enter);
+    ASSERT_TRUE(shows(t, "Caf\xC3\xA9 \xE2\x80\x93 \xC2\xA3" "1.80 \xE2\x80\x9Cquoted\xE2\x80\x9D"));
+    t.send(key::F3);
+    ASSERT_TRUE(t.waitFor([&] { return readFile("printer.out").size() >= latin1.size(); })) << t.screen();
+    EXPECT_EQ(readFile("printer.out"), "Caf\xE9 \x96 \xA3" "1.80 \x93quoted\x94\r\n");
+    t.send(key::alt('x'));
+    EXPECT_TRUE(t.waitExit().exitedWith(0));
+}
+
+}  // namespace
+}  // namespace e2e
