@@ -53,7 +53,11 @@ TEST(Button, AClickPressesItAndAReleaseOutsideDoesNot)
 {
     HeadlessApp h;
     // The box is at desktop (10,5), so screen (10,6); the button at (20,12)-(30,14).
-    h.driver().press(25, 12).move(5, 3).release(5, 3).check([](const platform::HeadlessDriver& d) {
+    // Held down, it looks as it did.
+    h.driver().press(25, 12).check([](const platform::HeadlessDriver& d) {
+        EXPECT_EQ(picture(d, TRect(20, 12, 30, 14)), "\n    OK   ▄\n  ▀▀▀▀▀▀▀▀\n");
+    });
+    h.driver().move(5, 3).release(5, 3).check([](const platform::HeadlessDriver& d) {
         EXPECT_NE(d.row(6).find("Box"), std::string::npos) << "the box is still open";
     });
     h.driver().click(25, 12);
@@ -67,8 +71,15 @@ TEST(Button, DrawsTitleCentredWithShadow)
     h.driver().check([](const platform::HeadlessDriver& d) {
         // Button (20,12)-(30,14): title in the middle of the first row, shadow to the right
         // and below.
-        EXPECT_EQ(utf8Text(d, 20, 12, 10), "    OK   ▄");
-        EXPECT_EQ(utf8Text(d, 20, 13, 10), "  ▀▀▀▀▀▀▀▀");
+        EXPECT_EQ(picture(d, TRect(20, 12, 30, 14)), R"(
+    OK   ▄
+  ▀▀▀▀▀▀▀▀
+)");
+        // Green with its hot key in yellow; the shadow is black on the dialog's gray.
+        EXPECT_EQ(looks(d, TRect(20, 12, 30, 14), {{'b', 0x2F}, {'h', 0x2E}, {'s', 0x70}}), R"(
+sbbbhbbbbs
+ssssssssss
+)");
     }).key(kbEsc);
     runBox(h);
 }
