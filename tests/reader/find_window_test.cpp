@@ -21,24 +21,19 @@ constexpr std::uint8_t highlightAttr = 0x71;  // a match
 // The window's text starts at screen (1,4); 76 columns by 18 rows.
 constexpr int textX = 1, textY = 4;
 
+// The text of `count` rows from (x, y), each ended by a line feed.
 std::string rows(const HeadlessDriver& d, int x, int y, int width, int count)
 {
-    std::string s;
-    for (int i = 0; i < count; ++i)
-        s += utf8Text(d, x, y + i, width) + "\n";
-    return s;
+    return picture(d, TRect(x, y, x + width, y + count)).substr(1);
 }
 
 // The columns of a row (from textX on, `width` cells) that are highlighted, as a row of
 // '^' under them; anything but the text and highlight colours shows as '?'.
-[[maybe_unused]] std::string marks(const HeadlessDriver& d, int y, int width)
+std::string marks(const HeadlessDriver& d, int y, int width)
 {
-    std::string s;
-    for (int x = textX; x < textX + width; ++x) {
-        std::uint8_t a = d.attr(x, y);
-        s += a == highlightAttr ? '^' : a == textAttr ? ' ' : '?';
-    }
-    return s;
+    const std::string s =
+        looks(d, TRect(textX, y, textX + width, y + 1), {{'^', highlightAttr}, {' ', textAttr}});
+    return s.substr(1, s.size() - 2);
 }
 
 // A small directory: a surname in several lines and cases, one match far to the right and
