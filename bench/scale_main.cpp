@@ -33,6 +33,7 @@
 #include "platform/bios_keys.h"
 #include "platform/clock.h"
 #include "platform/headless_driver.h"
+#include "platform/settings.h"
 #include "reader/bulletin_dialog.h"
 #include "reader/bulletin_state.h"
 #include "reader/text_store.h"
@@ -187,7 +188,10 @@ PrintFigure printing(std::size_t bytes, int runs)
     ::unlink(fifo.c_str());
     if (::mkfifo(fifo.c_str(), 0600) != 0)
         die("mkfifo: " + std::string(std::strerror(errno)));
-    setenv("QUILLORY_PRINTER", fifo.c_str(), 1);
+    const platform::Settings before = platform::settings();
+    platform::Settings printToFifo = before;
+    printToFifo.printer = fifo;
+    platform::setSettings(printToFifo);
     std::snprintf(currentBulletinFile, currentBulletinFileSize, "%s", name.c_str());
 
     // The reading end is opened here, without waiting for a writer, and handed to `cat`: the
@@ -221,7 +225,7 @@ PrintFigure printing(std::size_t bytes, int runs)
         p.push_back(printOnce());
         c.push_back(catOnce());
     }
-    unsetenv("QUILLORY_PRINTER");
+    platform::setSettings(before);
     std::filesystem::remove(name);
     std::filesystem::remove(fifo);
     return {bytes, best(p), best(c)};

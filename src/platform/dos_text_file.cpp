@@ -54,6 +54,7 @@ int DosTextFile::open(const char* path)
         return err;
     }
     fd_ = fd;
+    regular_ = S_ISREG(st.st_mode);
     bounded_ = false;
     rawLeft_ = 0;
     eof_ = false;
@@ -101,7 +102,7 @@ DosTextFile::Fill DosTextFile::fill(int waitMs)
     const std::size_t want = bounded_ ? std::min<std::uint64_t>(sizeof buf_, rawLeft_) : sizeof buf_;
     for (;;) {
         ssize_t n = 0;
-        if (waitMs >= 0) {
+        if (waitMs >= 0 && !regular_) {
             pollfd p{fd_, POLLIN, 0};
             int ready = ::poll(&p, 1, waitMs);
             if (ready < 0 && errno == EINTR)

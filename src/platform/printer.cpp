@@ -71,56 +71,42 @@ void releaseSignals()
     }
 }
 
-// A timer that sends SIGALRM to the thread that writes, so that no other thread's system
-// call is cut short. After its first expiry it fires again every few milliseconds: a signal
-// that comes just before write() starts would otherwise be missed and the write never end.
-class WriteTimer {
-public:
-    WriteTimer()
-    {
-        sigevent ev{};
-        ev.sigev_notify = SIGEV_THREAD_ID;
-        ev.sigev_signo = SIGALRM;
-        ev._sigev_un._tid = ::gettid();
-        ok_ = ::timer_create(CLOCK_MONOTONIC, &ev, &id_) == 0;
-    }
-    ~WriteTimer()
-    {
-        if (ok_)
-            ::timer_delete(id_);
-    }
-    WriteTimer(const WriteTimer&) = delete;
-    WriteTimer& operator=(const WriteTimer&) = delete;
+// A timer that sends SIGALRM to the thread that opened the stream (the one that writes), so
+// that no other thread's system call is cut short. After its first expiry it fires again
+// every few milliseconds: a signal that comes just before write() starts would otherwise be
+// missed and the write never end.
+bool createWriteTimer(timer_t& id)
+{
+    sigevent ev{};
+    ev.sigev_notify = SIGEV_THREAD_ID;
+    ev.sigev_signo = SIGALRM;
+    ev._sigev_un._tid = ::gettid();
+    return ::timer_create(CLOCK_MONOTONIC, &ev, &id) == 0;
+}
 
-    bool ok() const { return ok_; }
-    void arm(long long ms)
-    {
-        itimerspec t{};
-        t.it_value.tv_sec = static_cast<time_t>(ms / 1000);
-        t.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
-        t.it_interval.tv_nsec = 5 * 1000000L;
-        ::timer_settime(id_, 0, &t, nullptr);
-    }
-    void disarm()
-    {
-        itimerspec t{};
-        ::timer_settime(id_, 0, &t, nullptr);
-    }
+void armWriteTimer(timer_t id, long long ms)
+{
+    itimerspec t{};
+    t.it_value.tv_sec = static_cast<time_t>(ms / 1000);
+    t.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+    t.it_interval.tv_nsec = 5 * 1000000L;
+    ::timer_settime(id, 0, &t, nullptr);
+}
 
-private:
-    timer_t id_{};
-    bool ok_ = false;
-};
+void disarmWriteTimer(timer_t id)
+{
+    itimerspec t{};
+    ::timer_settime(id, 0, &t, nullptr);
+}
 
 // Writes what the descriptor takes, waiting at most timeoutMs for it to take anything and
 // asking `check` (when given) every tenth of a second meanwhile. Returns the bytes written,
 // or -1 with `err` set: ETIMEDOUT when nothing went for that long, ECANCELED when the check
 // said so.
-ssize_t boundedWrite(int fd, const unsigned char* data, std::size_t n, int timeoutMs,
-                     const std::function<bool()>& check, int& err)
+ssize_t boundedWrite(int fd, const unsigned char* data, std::size_t n, const timer_t* timer,
+                     int timeoutMs, const std::function<bool()>& check, int& err)
 {
     constexpr long long checkEveryMs = 100;
-    WriteTimer timer;
     const long long deadline = monotonicMs() + timeoutMs;
     for (;;) {
         const long long left = deadline - monotonicMs();
@@ -128,12 +114,12 @@ ssize_t boundedWrite(int fd, const unsigned char* data, std::size_t n, int timeo
             err = ETIMEDOUT;
             return -1;
         }
-        if (timer.ok())
-            timer.arm(check ? std::min(left, checkEveryMs) : left);
+        if (timer)
+            armWriteTimer(*timer, check ? std::min(left, checkEveryMs) : left);
         ssize_t written = ::write(fd, data, n);
         err = errno;
-        if (timer.ok())
-            timer.disarm();
+        if (timer)
+            disarmWriteTimer(*timer);
         if (written > 0)
             return written;
         if (written == 0) {
@@ -382,7 +368,12 @@ std::string PrinterStream::open(const Settings& s, const FileIdentity* source)
     if (!problem.empty()) {
         fd_ = -1;
         releaseSignals();
+        return problem;
     }
+    // A regular file takes its writes without waiting; everything else may block them.
+    struct stat st {};
+    const bool regular = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+    haveTimer_ = !regular && createWriteTimer(timer_);
     return problem;
 }
 
@@ -433,7 +424,8 @@ void PrinterStream::flushBuffer()
     std::size_t sent = 0;
     while (sent < len_) {
         int err = 0;
-        ssize_t n = boundedWrite(fd_, buf_ + sent, len_ - sent, timeoutMs_, waitCheck_, err);
+        ssize_t n = boundedWrite(fd_, buf_ + sent, len_ - sent, haveTimer_ ? &timer_ : nullptr, timeoutMs_,
+                                 waitCheck_, err);
         if (n > 0) {
             sent += static_cast<std::size_t>(n);
             continue;
@@ -476,6 +468,9 @@ void PrinterStream::close()
     ::close(fd_);
     fd_ = -1;
     len_ = 0;
+    if (haveTimer_)
+        ::timer_delete(timer_);
+    haveTimer_ = false;
     releaseSignals();
     reapPrinterCommands();
 }

@@ -10,6 +10,7 @@
 // A file named LPT1 in the current directory is never created.
 
 #include <cstddef>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <sys/types.h>
@@ -82,6 +83,8 @@ private:
     bool fail_ = false;
     bool cancelled_ = false;
     std::function<bool()> waitCheck_;
+    timer_t timer_{};  // bounds each write; see printer.cpp
+    bool haveTimer_ = false;
     int timeoutMs_ = 10000;
     std::size_t len_ = 0;
     unsigned char buf_[4096];
