@@ -1,6 +1,7 @@
 #include "config/config_check.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "config/config_reader.h"
@@ -172,10 +173,21 @@ void Report::record(const ConfigRecord& r)
     // the next field.
     static const char* const leftTo[5] = {"the title", "the code", "param1", "param2", "the next record"};
     static const int budgets[5] = {40, 54, 1, 6, 6};
-    for (int i = 0; i < r.fieldsRead && i < 5; ++i)
-        if (r.filled[i] && !(i == 1 && r.state == State::fault))
+    // In a record at fault, the field at fault and those after it are told by the error (a
+    // cut title by the code's).
+    int lastToTell = 4;
+    if (r.state == State::fault) {
+        static const int fieldOf[] = {0, 0, 0, 1, 1, 0, 2, 3, 4};  // by fault kind
+        const auto kind = static_cast<std::size_t>(r.fault->kind);
+        lastToTell = (kind < std::size(fieldOf) ? fieldOf[kind] : 0) - 1;
+        if (r.fault->kind == ConfigFaultKind::code)
+            lastToTell = 0;
+    }
+    for (int i = 0; i < r.fieldsRead && i <= lastToTell; ++i)
+        if (r.filled[i])
             warn(r.line, std::string(fieldNames[i]) + " is cut: it runs past its " + std::to_string(budgets[i]) +
-                             " characters, and what follows is read as " + leftTo[i]);
+                             (budgets[i] == 1 ? " character" : " characters") + ", and what follows is read as " +
+                             leftTo[i]);
     if (r.fieldsRead >= 4 && !realDate(r.first))
         warn(r.line, "param1 " + quoted(t.recParam1, charset_) + " is not a real date (it counts as " +
                          date(r.first) + ")");

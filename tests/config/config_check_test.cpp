@@ -110,6 +110,15 @@ TEST(ConfigCheck, ReportsEachRecordAsTheListReadsIt)
          "C.DAT: today 2026-12-22: 0 listed, 0 expired, 0 not yet current; the list ends in an error box, 0 "
          "warnings\n",
          1},
+        {"a long title runs into a bad code: the error tells it all",
+         "A.TXT," + std::string(55, 't') + "ok,R,000101,921231\n",
+         {"A.TXT"},
+         "C.DAT:1: \"A.TXT\" \"" + std::string(55, 't') + "\": error: the code \"o\" does not begin with R (the "
+         "title fills its 55 characters without a comma: at most 54 fit); the list shows the error box "
+         "\"Error on field: code\", \"Line No: 1\" and the program ends\n"
+         "C.DAT: today 2026-12-22: 0 listed, 0 expired, 0 not yet current; the list ends in an error box, 0 "
+         "warnings\n",
+         1},
         {"a title that runs into a code of R",
          "A.TXT," + std::string(55, 't') + "R,000101,921231\n",
          {"A.TXT"},

@@ -49,8 +49,10 @@ TEST_F(CharsetTest, Latin1BulletinAndPrintingSendsTheBytesUnchanged)
     ASSERT_TRUE(shows(t, "Latin"));
     t.send(key::Enter);
     ASSERT_TRUE(shows(t, "Caf\xC3\xA9 \xE2\x80\x93 \xC2\xA3" "1.80 \xE2\x80\x9Cquoted\xE2\x80\x9D"));
+    // Printing ends before the next key is read: the line scrolled away shows it is done.
     t.send(key::F3);
-    ASSERT_TRUE(t.waitFor([&] { return readFile("printer.out").size() >= latin1.size(); })) << t.screen();
+    t.send(key::Down);
+    ASSERT_TRUE(t.waitFor([&] { return t.row(4).find("Caf") == std::string::npos; })) << t.screen();
     EXPECT_EQ(readFile("printer.out"), "Caf\xE9 \x96 \xA3" "1.80 \x93quoted\x94\r\n");
     t.send(key::alt('x'));
     EXPECT_TRUE(t.waitExit().exitedWith(0));

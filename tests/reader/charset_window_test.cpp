@@ -104,7 +104,10 @@ TEST(CharsetWindow, Utf8TitleInTheList)
     ProgramRun p;
     p.dir.write("QXDATA.DAT", currentRecord("A.TXT", "Caf\xC3\xA9 \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC news") +
                                   currentRecord("B.TXT", "Plain"));
+    // The banner line's view is as wide as the columns it shows and its line feed: ten.
+    p.dir.write("QXMSG.DAT", "Caf\xC3\xA9 news\n\n");
     p.driver().check([](const HeadlessDriver& d) {
+        EXPECT_EQ(cells(d, 34, 1, 12), "░Café news ░");
         expectPicture(d, 7, 7, 30, {
             "╔═[■]═══════════════════ Selec",
             "║ Café — 日本 news            ",
