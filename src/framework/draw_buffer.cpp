@@ -28,8 +28,11 @@ int layOut(std::string_view text, const TextStyle& style, int stop, Cell cell, M
     int col = 0;
     bool base = false;  // a character stands before, for a combining mark to join
     std::size_t i = 0;
-    while (i < text.size() && col < stop) {
+    while (i < text.size()) {
         const platform::TextChar t = platform::decodeChar(text.substr(i), cs);
+        // Past the stop only the marks of the last character are still wanted.
+        if (col >= stop && !t.hidden && t.width != 0)
+            break;
         i += t.bytes;
         if (t.hidden)
             continue;

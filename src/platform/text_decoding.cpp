@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "platform/dos_text_file.h"
 
 namespace platform {
@@ -282,6 +284,11 @@ void Utf8Sniffer::feed(const unsigned char* data, std::size_t n)
 
 Charset sniffFile(const char* path)
 {
+    // Only a regular file can be read twice: reading a FIFO or a device to decide would
+    // take the data that the reading proper is to show.
+    struct stat st {};
+    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        return Charset::Cp437;
     DosTextFile file;
     if (file.open(path) != 0)
         return Charset::Cp437;

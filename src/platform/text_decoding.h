@@ -60,7 +60,8 @@ private:
     bool multiByte_ = false;
 };
 
-// Auto decided for a file by reading its data (as DOS text) once; CP437 when it cannot be read.
+// Auto decided for a file by reading its data (as DOS text) once; CP437 when it cannot be
+// read or is not a regular file (a FIFO or a device, whose data would be used up).
 Charset sniffFile(const char* path);
 // A set other than Auto stays as it is; Auto is decided for the file.
 Charset charsetForFile(Charset chosen, const char* path);

@@ -48,6 +48,7 @@ TEST(DrawText, ShownCharactersAtTheWindowEdges)
         {"wide cut by the left edge", wide, utf8, 2, 3, "| |b|.|", 2},
         {"wide just inside after scrolling", wide, utf8, 1, 3, "|中||b|", 3},
         {"combining mark with its base", "e\xCC\x81x", utf8, 0, 3, "|e\xCC\x81|x|.|", 2},
+        {"combining mark in the last column", "ab" "e\xCC\x81" "c", utf8, 0, 3, "|a|b|e\xCC\x81|", 3},
         {"combining mark whose base is scrolled off", "e\xCC\x81x", utf8, 1, 2, "|x|.|", 1},
         {"combining mark at the start", "\xCC\x81x", utf8, 0, 3, "| ́|x|.|", 2},
         {"invalid bytes one cell each", "a\xFF\xE2\x82" "b", utf8, 0, 5, "|a|\xEF\xBF\xBD|\xEF\xBF\xBD|\xEF\xBF\xBD|b|", 5},
