@@ -1,7 +1,9 @@
 #include "framework/system_error.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <string>
 
 #include "framework/draw_buffer.h"
 #include "framework/keys.h"
@@ -102,6 +104,15 @@ void systemMessageLine(const char* message)
     if (!app || !t)
         return;
     app->paintScreen();
+    // A message wider than the row loses its middle, not its end: what went wrong is said
+    // first and why last, and a long path between them is what can be spared.
+    std::string text = message ? message : "";
+    const std::size_t room = static_cast<std::size_t>(std::max(t->width() - 2, 3));
+    if (text.size() > room) {
+        const std::size_t head = (room - 3) / 2;
+        text = text.substr(0, head) + "..." + text.substr(text.size() - (room - 3 - head));
+    }
+    message = text.c_str();
     showLine(message, nullptr, 0, lineColor, keyColor);
     for (;;) {
         platform::InputEvent in = t->read(-1);

@@ -10,7 +10,8 @@
 bool systemErrorLine(const char* message);
 
 // Shows the message on the bottom screen row until a key is pressed or a mouse button
-// clicked; that input does nothing else. Then puts the row back.
+// clicked; that input does nothing else. Then puts the row back. A message wider than the
+// row keeps its start and its end with "..." between them.
 void systemMessageLine(const char* message);
 
 // While a job runs in the event handler: once it has run for about a second, the bottom row

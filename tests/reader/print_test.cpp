@@ -153,6 +153,9 @@ TEST(Print, APrinterThatCannotBeUsedIsToldOnTheBottomRowUntilAKey)
         {"|/no/such/prog", "Cannot start printer command /no/such/prog: No such file or directory"},
         {"|false", "Printer command false failed: exit status 1"},
         {"b.txt", "Cannot print a file onto itself: b.txt"},
+        // Wider than the row: the middle goes, the reason stays.
+        {"a-very-long-folder-name-for-the-printer/and-another-one/printer.out",
+         "Cannot open printer a-very-long-folde...printer.out: No such file or directory"},
         {d + "/hard.txt", "Cannot print a file onto itself: " + d + "/hard.txt"},
         {d + "/soft.txt", "Cannot print a file onto itself: " + d + "/soft.txt"},
     };
