@@ -137,6 +137,9 @@ void Report::record(const ConfigRecord& r)
         warn(r.line, "a blank line before this record: its file name begins with " +
                          std::string(r.leadingLineFeeds == 1 ? "a line feed" : "line feeds") +
                          ", so the bulletin cannot be opened");
+    if (r.line == 1 && std::strncmp(t.recFileName, "\xEF\xBB\xBF", 3) == 0)
+        warn(r.line, "the file begins with a UTF-8 byte order mark: it is the start of the first file "
+                     "name, so that bulletin cannot be opened");
     if (r.state == State::ignoredAtEnd) {
         warn(r.line, "the file ends inside a file name (" + quoted(t.recFileName, charset_) +
                          " and no comma): it is not a record and is ignored");

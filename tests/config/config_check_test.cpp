@@ -182,6 +182,16 @@ TEST(ConfigCheck, ReportsEachRecordAsTheListReadsIt)
          "C.DAT:1: \"A.TXT\" \"Caf\xC3\xA9 \xE2\x80\x94 \\xE2\\x80\\xAE\\xFF\" from 2000-01-01 to 2092-12-31: listed\n"
          "C.DAT: today 2026-12-22: 1 listed, 0 expired, 0 not yet current; no error box, 0 warnings\n",
          0, platform::Charset::Utf8},
+        {"a byte order mark before the first record",
+         "\xEF\xBB\xBF" "A.TXT,One,R,000101,921231\n",
+         {"A.TXT"},
+         "C.DAT:1: warning: the file begins with a UTF-8 byte order mark: it is the start of the first file "
+         "name, so that bulletin cannot be opened\n"
+         "C.DAT:1: \"\\xEF\\xBB\\xBFA.TXT\" \"One\" from 2000-01-01 to 2092-12-31: listed\n"
+         "C.DAT:1: warning: \"\\xEF\\xBB\\xBFA.TXT\" cannot be opened (No such file or directory): choosing it "
+         "shows the error box \"Cannot open file: ...\", \"Error No: 2\" and the program ends\n"
+         "C.DAT: today 2026-12-22: 1 listed, 0 expired, 0 not yet current; no error box, 2 warnings\n",
+         1, platform::Charset::Utf8},
         {"a Latin-1 title",
          "A.TXT,Caf\xE9 \x96 \xA3" "1,R,000101,921231\n",
          {"A.TXT"},
