@@ -35,6 +35,33 @@ struct ReverseCp437 {
     }
 };
 
+// A letter and one combining mark that Latin-1 has as one character (text written in
+// decomposed form, as some systems save it): that character, else 0.
+char32_t composeLatin1(char32_t base, char32_t mark)
+{
+    // The capitals U+00C0..U+00DD by their base letter and mark; the small letters are the
+    // same 0x20 further on.
+    struct Composed {
+        char32_t ch, base, mark;
+    };
+    static constexpr Composed capitals[] = {
+        {0xC0, 'A', 0x300}, {0xC1, 'A', 0x301}, {0xC2, 'A', 0x302}, {0xC3, 'A', 0x303}, {0xC4, 'A', 0x308},
+        {0xC5, 'A', 0x30A}, {0xC7, 'C', 0x327}, {0xC8, 'E', 0x300}, {0xC9, 'E', 0x301}, {0xCA, 'E', 0x302},
+        {0xCB, 'E', 0x308}, {0xCC, 'I', 0x300}, {0xCD, 'I', 0x301}, {0xCE, 'I', 0x302}, {0xCF, 'I', 0x308},
+        {0xD1, 'N', 0x303}, {0xD2, 'O', 0x300}, {0xD3, 'O', 0x301}, {0xD4, 'O', 0x302}, {0xD5, 'O', 0x303},
+        {0xD6, 'O', 0x308}, {0xD9, 'U', 0x300}, {0xDA, 'U', 0x301}, {0xDB, 'U', 0x302}, {0xDC, 'U', 0x308},
+        {0xDD, 'Y', 0x301},
+    };
+    if (base == 'y' && mark == 0x308)
+        return 0xFF;
+    const bool small = base >= 'a' && base <= 'z';
+    const char32_t capital = small ? base - 0x20 : base;
+    for (const Composed& c : capitals)
+        if (c.base == capital && c.mark == mark)
+            return small ? c.ch + 0x20 : c.ch;
+    return 0;
+}
+
 }  // namespace
 
 Glyph glyphOf(char32_t c, bool wide)
@@ -55,6 +82,10 @@ Glyph clusterGlyph(std::u32string_view chars, bool wide)
         return ' ';
     if (chars.size() == 1)
         return glyphOf(chars[0], wide);
+    if (chars.size() == 2 && !wide) {
+        if (const char32_t c = composeLatin1(chars[0], chars[1]))
+            return glyphOf(c, false);
+    }
     ClusterTable& t = clusterTable();
     std::u32string key(chars);
     if (auto it = t.index.find(key); it != t.index.end())

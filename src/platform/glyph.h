@@ -21,7 +21,9 @@ constexpr Glyph kGlyphMask = 0xFFFFFF;
 // The glyph of one character: its CP437 byte when it has one (so that a terminal without
 // Unicode still shows it), else the Unicode character itself.
 Glyph glyphOf(char32_t c, bool wide);
-// The glyph of a base character and the combining marks after it.
+// The glyph of a base character and the combining marks after it; a Latin letter with one
+// mark that Latin-1 has as one letter (e and U+0301) is that letter, so that it shows and is
+// found as the same letter written in one character.
 Glyph clusterGlyph(std::u32string_view chars, bool wide);
 
 inline bool isWide(Glyph g) { return (g & kGlyphWide) != 0; }

@@ -320,8 +320,8 @@ TEST(ScreenWriter, WideCharactersAndCombiningMarksOnAUnicodeTerminal)
         return s;
     };
     const std::vector<std::pair<const char*, ScreenBuffer>> steps = {
-        {"wide and combined", screen(U"ab\u4E2D\u6587c", U"e\u0301\u0151\U0001F600")},
-        {"shifted by one cell", screen(U"\u4E2D\u6587cd", U"xe\u0301\u0151\U0001F600")},
+        {"wide and combined", screen(U"ab\u4E2D\u6587c", U"x\u0301\u0151\U0001F600")},
+        {"shifted by one cell", screen(U"\u4E2D\u6587cd", U"xx\u0301\u0151\U0001F600")},
         {"narrow over the left half", screen(U"a\u6587cd", U"xe\u0151\u0151\U0001F600")},
         {"wide over two narrow", screen(U"\u4E2D\u4E2D\u4E2D\u4E2D\u4E2D\u4E2D", U"\U0001F600")},
         {"the same again", screen(U"\u4E2D\u4E2D\u4E2D\u4E2D\u4E2D\u4E2D", U"\U0001F600")},

@@ -62,7 +62,7 @@ TEST(CharsetWindow, Utf8BulletinAtBothEdgesOfTheWindow)
         expectPicture(d, 0, 4, 40, {
             "║Café — £1.80 naïve                     ",
             "║Wide: 日本語 and 😀 emoji              ",
-            "║Marks: e\xCC\x81 n\xCC\x83, bad: ���!                  ",
+            "║Marks: é ñ, bad: ���!                  ",
             "║xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
         });
         // The wide character from column 75 would need the viewer's last column and one more.
@@ -75,7 +75,7 @@ TEST(CharsetWindow, Utf8BulletinAtBothEdgesOfTheWindow)
         expectPicture(d, 0, 4, 30, {
             "║£1.80 naïve                  ",
             "║ 本語 and 😀 emoji           ",
-            "║e\xCC\x81 n\xCC\x83, bad: ���!               ",
+            "║é ñ, bad: ���!               ",
         });
         EXPECT_EQ(cells(d, 64, 7, 14), "xxxxx日end   ▒");
     });

@@ -8,6 +8,11 @@
 
 #include "reader/find_text.h"
 
+std::ostream& operator<<(std::ostream& os, const ShownMatch& m)
+{
+    return os << "{column " << m.column << ", " << m.columns << " columns}";
+}
+
 std::ostream& operator<<(std::ostream& os, const LineMatch& m)
 {
     return os << "line " << m.line << " column " << m.column;
@@ -98,6 +103,30 @@ TEST(FindLine, SidewaysOnlyAsFarAsTheMatchNeeds)
     };
     for (const Case& c : cases)
         EXPECT_EQ(columnToShow(c.first, c.width, c.column, c.length), c.expected) << c.name;
+}
+
+TEST(ShownMatches, ColumnsAsShownInEverySet)
+{
+    const TextStyle utf8{platform::Charset::Utf8, 0};
+    const TextStyle latin1{platform::Charset::Latin1, 0};
+    struct Case {
+        const char* name;
+        std::string line, text;
+        TextStyle style;
+        std::vector<ShownMatch> expected;
+    };
+    const std::vector<Case> cases = {
+        {"after wide characters", "\xE6\x97\xA5\xE6\x9C\xAC end end", "end", utf8, {{5, 3}, {9, 3}}},
+        {"an accent typed as CP437", "caf\xC3\xA9 Caf\xC3\xA9", "caf\x82", utf8, {{0, 4}, {5, 4}}},
+        {"an accent written as a mark", "cafe\xCC\x81!", "caf\x82", utf8, {{0, 4}}},
+        {"Latin-1 bytes", "na\xEFve", "na\x8Bve", latin1, {{0, 5}}},
+        {"across a tab stop", "a\tb", "  b", TextStyle{platform::Charset::Cp437, 4}, {{2, 3}}},
+        {"a capital makes case matter", "End end", "End", utf8, {{0, 3}}},
+        {"not there", "\xE6\x97\xA5", "x", utf8, {}},
+        {"plain CP437 as before", "abcabc", "bc", TextStyle{}, {{1, 2}, {4, 2}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shownMatches(c.line, c.text, c.style), c.expected) << c.name;
 }
 
 }  // namespace
