@@ -211,18 +211,25 @@ void ScreenWriter::setStyle(std::uint8_t attr)
     if (style_ == attr)
         return;
     const TerminalCodes::Style& s = codes_.styles[attr];
+    auto fg = [&] { if (s.fgColour >= 0) out_ += codes_.fgCodes[static_cast<std::size_t>(s.fgColour)]; };
+    auto bg = [&] { if (s.bgColour >= 0) out_ += codes_.bgCodes[static_cast<std::size_t>(s.bgColour)]; };
     if (style_ >= 0 && codes_.styles[static_cast<std::size_t>(style_)].flags == s.flags) {
         const TerminalCodes::Style& was = codes_.styles[static_cast<std::size_t>(style_)];
         if (was.fgColour != s.fgColour)
-            out_ += s.fg;
+            fg();
         if (was.bgColour != s.bgColour)
-            out_ += s.bg;
+            bg();
     } else {
         // A full style starts from the reset state, which may also leave the alternate set.
         if (alt_)
             out_ += codes_.altOff;
         alt_ = false;
-        out_ += s.full;
+        out_ += codes_.attrReset;
+        for (std::size_t i = 0; i < codes_.flagCodes.size(); ++i)
+            if (s.flags & (1u << i))
+                out_ += codes_.flagCodes[i];
+        fg();
+        bg();
     }
     style_ = attr;
 }

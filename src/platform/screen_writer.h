@@ -28,15 +28,19 @@ struct TerminalCodes {
     std::string resetStyle;     // default colours, no attributes, normal character set
     std::string clearScreen;    // blanks in the current (after resetStyle: default) colours
 
-    // How each attribute byte is shown. `full` starts from resetStyle's state; when two
-    // styles have the same flags, only the colour strings that differ are sent.
+    // How each attribute byte is shown: a style in full is attrReset, the string of each
+    // flag bit set, then its colours' strings (-1: none); between two styles with the same
+    // flags only the colour strings that differ are sent. Indices into the small tables below
+    // rather than strings of their own, so that every reader carries a few hundred bytes
+    // instead of 256 sets of strings.
     struct Style {
-        std::string full;
-        std::string fg, bg;
-        int fgColour = -1, bgColour = -1;
-        std::uint8_t flags = 0;  // bold, reverse, ...: any bits, compared only for equality
+        std::int8_t fgColour = -1, bgColour = -1;
+        std::uint8_t flags = 0;  // bit i: flagCodes[i] (bold, reverse, ...)
     };
-    std::array<Style, 256> styles;
+    std::array<Style, 256> styles{};
+    std::string attrReset;  // attributes off (it may leave the colours as they are)
+    std::array<std::string, 2> flagCodes;
+    std::array<std::string, 16> fgCodes, bgCodes;
     // The bytes of each CP437 byte's glyph, and whether it needs the alternate character set.
     std::array<std::string, 256> glyphs;
     std::array<bool, 256> glyphAlt{};

@@ -70,28 +70,20 @@ void terminfoCodes(TerminalCodes& c, ColourDepth colours, const std::array<std::
     c.resetStyle = reset + (orig_pair ? capability(orig_pair) : "");
     c.clearScreen = capability(clear_screen);
     // The colour strings are worked out once per colour, not once per attribute.
-    std::array<std::string, 16> fgCodes, bgCodes;
     const bool setColours = set_a_foreground && set_a_background;
     for (int n = 0; setColours && n < 16; ++n) {
-        fgCodes[n] = capability(tiparm(set_a_foreground, n));
-        bgCodes[n] = capability(tiparm(set_a_background, n));
+        c.fgCodes[static_cast<std::size_t>(n)] = capability(tiparm(set_a_foreground, n));
+        c.bgCodes[static_cast<std::size_t>(n)] = capability(tiparm(set_a_background, n));
     }
-    const std::string bold = capability(enter_bold_mode), reverse = capability(enter_reverse_mode);
+    c.attrReset = reset;
+    c.flagCodes = {capability(enter_bold_mode), capability(enter_reverse_mode)};
     for (int i = 0; i < 256; ++i) {
         const TerminalStyle t = terminalStyle(static_cast<std::uint8_t>(i), colours);
-        TerminalCodes::Style& st = c.styles[i];
+        TerminalCodes::Style& st = c.styles[static_cast<std::size_t>(i)];
         st.flags = static_cast<std::uint8_t>((t.bold ? 1 : 0) | (t.reverse ? 2 : 0));
-        st.full = reset;
-        if (t.bold)
-            st.full += bold;
-        if (t.reverse)
-            st.full += reverse;
         if (t.fg >= 0 && t.fg < 16 && t.bg >= 0 && t.bg < 16 && setColours) {
-            st.fgColour = t.fg;
-            st.bgColour = t.bg;
-            st.fg = fgCodes[t.fg];
-            st.bg = bgCodes[t.bg];
-            st.full += st.fg + st.bg;
+            st.fgColour = static_cast<std::int8_t>(t.fg);
+            st.bgColour = static_cast<std::int8_t>(t.bg);
         }
     }
     c.glyphs = glyphs;

@@ -60,7 +60,17 @@ bool takesNoCell(const unsigned char* bytes, int n)
 
 BulletinRead readBulletin(const char* fileName, int maxLines, platform::Charset charset)
 {
+    std::vector<std::string> lines;
+    BulletinRead read = readBulletin(fileName, maxLines, charset, [&lines](const char* line) { lines.emplace_back(line); });
+    read.lines = std::move(lines);
+    return read;
+}
+
+BulletinRead readBulletin(const char* fileName, int maxLines, platform::Charset charset,
+                          const std::function<void(const char* line)>& take)
+{
     BulletinRead read;
+    int count = 0;
     platform::DosTextFile file;
     if (int error = file.open(fileName); error != 0) {
         read.fault = BulletinFault{static_cast<std::int16_t>(error)};
@@ -69,17 +79,17 @@ BulletinRead readBulletin(const char* fileName, int maxLines, platform::Charset 
     read.charset = platform::charsetForFile(charset, fileName);
     if (read.charset != platform::Charset::Utf8) {
         char line[bulletinLineLength + 1];
-        while (static_cast<int>(read.lines.size()) < maxLines) {
+        for (; count < maxLines; ++count) {
             if (!file.readLine(line, sizeof line, bulletinLineLength + 1, '\n').ok)
                 break;
-            read.lines.emplace_back(line);
+            take(line);
         }
         return read;
     }
 
     Utf8Characters chars(file);
     std::string line;
-    while (static_cast<int>(read.lines.size()) < maxLines) {
+    for (; count < maxLines; ++count) {
         line.clear();
         int counted = 0;  // characters taken, the line feed among them
         int joined = 0;   // zero-width characters in a row, not counted
@@ -110,7 +120,7 @@ BulletinRead readBulletin(const char* fileName, int maxLines, platform::Charset 
         if (!any)
             break;
         // As in every set, a NUL byte ends the line's text.
-        read.lines.emplace_back(line.c_str());
+        take(line.c_str());
     }
     return read;
 }

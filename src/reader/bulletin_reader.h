@@ -3,6 +3,7 @@
 // opened comes back as a value, and the caller decides how to report it.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@ struct BulletinRead {
 // each counts as a character), so that the line's bytes stay bounded.
 [[nodiscard]] BulletinRead readBulletin(const char* fileName, int maxLines,
                                         platform::Charset charset = platform::Charset::Cp437);
+// The same read handing each line to `take` as soon as it is read (the result's lines stay
+// empty), so that the text is never held twice on its way into the store.
+[[nodiscard]] BulletinRead readBulletin(const char* fileName, int maxLines, platform::Charset charset,
+                                        const std::function<void(const char* line)>& take);
 
 // Zero-width characters that join the character before them without counting.
 constexpr int maxJoined = 16;

@@ -8,12 +8,12 @@
 void TBulletinDialog::readFile(const char* fileName)
 {
     const platform::Settings& settings = platform::settings();
-    const BulletinRead read = readBulletin(fileName, maxBulletinLines - bulletinLineCount, settings.charset);
+    // Each line goes into the store as it is read: the text is never held twice.
+    const BulletinRead read = readBulletin(fileName, maxBulletinLines - bulletinLineCount, settings.charset,
+                                           [](const char* line) { bulletinLines[bulletinLineCount++] = NewStr(line); });
     if (read.fault) {
         showFileError(read.fault->errorNumber, fileName);
         platform::exitProgram(1);
     }
     bulletinStyle = TextStyle{read.charset, settings.tabs};
-    for (const std::string& line : read.lines)
-        bulletinLines[bulletinLineCount++] = NewStr(line.c_str());
 }

@@ -36,14 +36,17 @@ TerminalCodes fakeCodes()
     c.scrollReverse = "\x1bM";
     c.resetStyle = "\x1b[0m";
     c.clearScreen = "\x1b[2J";
+    c.attrReset = "\x1b[0m";
+    c.flagCodes[0] = "\x1b[k";
+    for (int n = 0; n < 16; ++n) {
+        c.fgCodes[n] = csi(n, 'f');
+        c.bgCodes[n] = csi(n, 'b');
+    }
     for (int a = 0; a < 256; ++a) {
         auto& s = c.styles[a];
-        s.fgColour = a & 0x0F;
-        s.bgColour = (a >> 4) & 0x07;
+        s.fgColour = static_cast<std::int8_t>(a & 0x0F);
+        s.bgColour = static_cast<std::int8_t>((a >> 4) & 0x07);
         s.flags = static_cast<std::uint8_t>(a >> 7);
-        s.fg = csi(s.fgColour, 'f');
-        s.bg = csi(s.bgColour, 'b');
-        s.full = "\x1b[0m" + std::string(s.flags ? "\x1b[k" : "") + s.fg + s.bg;
         c.glyphs[a] = std::string(1, a >= 0x20 && a < 0x7F ? static_cast<char>(a) : '?');
     }
     c.glyphs[kLine] = "q";
