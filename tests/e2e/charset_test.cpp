@@ -40,6 +40,24 @@ TEST_F(CharsetTest, Utf8BulletinWithWideCharactersAndTabStops)
     EXPECT_TRUE(t.waitExit().exitedWith(0));
 }
 
+TEST_F(CharsetTest, WithoutAUnicodeLocaleEachCellStillShowsOneCharacter)
+{
+    writeFile("QXDATA.DAT", configRecord("U.TXT", "Title"));
+    writeFile("U.TXT", utf8Text);
+    PtyOptions options;
+    options.env = {"QUILLORY_CHARSET=utf-8", "LANG=C"};
+    PtyTerminal t = start({}, options);
+    ASSERT_TRUE(shows(t, "Title"));
+    t.send(key::Enter);
+    // Letters with a CP437 stand-in lose their accents, others are a '?' a cell (a wide one
+    // two), the tab its ASCII stand-in; the scroll bar stays in its column.
+    ASSERT_TRUE(shows(t, "Cafe ? ")) << t.screen();
+    EXPECT_TRUE(t.waitFor([&] { return t.text(1, 5, 10) == "??????|ox " && t.text(76, 5, 2) == " #"; }))
+        << t.screen();
+    t.send(key::alt('x'));
+    EXPECT_TRUE(t.waitExit().exitedWith(0));
+}
+
 TEST_F(CharsetTest, Latin1BulletinAndPrintingSendsTheBytesUnchanged)
 {
     const std::string latin1 = "Caf\xE9 \x96 \xA3" "1.80 \x93quoted\x94\n";
