@@ -105,15 +105,19 @@ void systemMessageLine(const char* message)
         return;
     app->paintScreen();
     // A message wider than the row loses its middle, not its end: what went wrong is said
-    // first and why last, and a long path between them is what can be spared.
-    std::string text = message ? message : "";
-    const std::size_t room = static_cast<std::size_t>(std::max(t->width() - 2, 3));
-    if (text.size() > room) {
-        const std::size_t head = (room - 3) / 2;
-        text = text.substr(0, head) + "..." + text.substr(text.size() - (room - 3 - head));
-    }
-    message = text.c_str();
-    showLine(message, nullptr, 0, lineColor, keyColor);
+    // first and why last, and a long path between them is what can be spared. It is cut
+    // for the width of the moment, again after every change of size.
+    const std::string whole = message ? message : "";
+    auto show = [&whole, t] {
+        std::string text = whole;
+        const std::size_t room = static_cast<std::size_t>(std::max(t->width() - 2, 3));
+        if (text.size() > room) {
+            const std::size_t head = (room - 3) / 2;
+            text = text.substr(0, head) + "..." + text.substr(text.size() - (room - 3 - head));
+        }
+        showLine(text.c_str(), nullptr, 0, lineColor, keyColor);
+    };
+    show();
     for (;;) {
         platform::InputEvent in = t->read(-1);
         if (in.type == platform::InputEvent::Type::Key || in.type == platform::InputEvent::Type::Hangup)
@@ -121,7 +125,7 @@ void systemMessageLine(const char* message)
         if (in.type == platform::InputEvent::Type::Mouse && in.action == platform::InputEvent::MouseAction::Press)
             break;
         if (repaintsFor(in))
-            showLine(message, nullptr, 0, lineColor, keyColor);
+            show();
     }
     app->paintScreen();
 }

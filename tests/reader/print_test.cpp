@@ -189,6 +189,41 @@ TEST(Print, APrinterThatCannotBeUsedIsToldOnTheBottomRowUntilAKey)
     EXPECT_FALSE(h.driver().exhausted());
 }
 
+// A message cut to the row's width is cut again for the width the terminal has after it
+// changes size: narrower, the reason still ends the row; back at a size, the row it had.
+TEST(Print, AShortenedMessageFollowsTheTerminalsWidth)
+{
+    ScratchDir dir;
+    HeadlessApp h;
+    dir.write("b.txt", "short\n");
+    ScopedSettings settings([&](platform::Settings& s) {
+        s.printer = "a-very-long-folder-name-for-the-printer/and-another-one/printer.out";
+        s.searchPath = dir.path();
+    });
+    setCurrent("b.txt");
+    const struct {
+        int width;
+        std::string row;
+    } sizes[] = {
+        {80, " Cannot open printer a-very-long-folde...printer.out: No such file or directory "},
+        {40, " Cannot open print... file or directory"},
+        {80, " Cannot open printer a-very-long-folde...printer.out: No such file or directory "},
+    };
+    int shown = 0;
+    for (const auto& s : sizes) {
+        std::string row = s.row;
+        row.resize(static_cast<std::size_t>(s.width), ' ');
+        h.driver().resize(s.width, 25).check([&shown, row](const platform::HeadlessDriver& d) {
+            ++shown;
+            EXPECT_EQ(utf8Row(d, 24), row);
+        });
+    }
+    h.driver().key('x');
+    EXPECT_EQ(printFile(), 0);
+    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(h.driver().stepsLeft(), 0u);
+}
+
 // The bottom row while a long print runs.
 void expectPrintingLine(const platform::HeadlessDriver& d)
 {
