@@ -64,6 +64,19 @@ void TButton::draw()
     writeLine(0, size.y - 1, size.x, 1, b);
 }
 
+void TButton::setState(std::uint16_t aState, bool enable)
+{
+    const bool wasSelected = (state & sfSelected) != 0;
+    TView::setState(aState, enable);
+    const bool selected = (state & sfSelected) != 0;
+    // With the focus on it, Enter presses this button rather than the dialog's default one.
+    if (!(flags & bfDefault) && (aState & sfSelected) && selected != wasSelected && owner) {
+        message(owner, evBroadcast, selected ? cmGrabDefault : cmReleaseDefault, this);
+        amDefault = selected;
+        drawView();
+    }
+}
+
 void TButton::press()
 {
     if (flags & bfBroadcast) {
@@ -115,6 +128,11 @@ void TButton::handleEvent(TEvent& event)
         if (event.message.command == cmDefault && amDefault && !(state & sfDisabled)) {
             press();
             clearEvent(event);
+        } else if ((flags & bfDefault) && event.message.infoPtr != this &&
+                   (event.message.command == cmGrabDefault ||
+                    event.message.command == cmReleaseDefault)) {
+            amDefault = event.message.command == cmReleaseDefault;
+            drawView();
         }
         break;
     default:

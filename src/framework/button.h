@@ -15,6 +15,7 @@ public:
     void draw() override;
     void handleEvent(TEvent& event) override;
     TPalette getPalette() const override;
+    void setState(std::uint16_t aState, bool enable) override;
     virtual void press();
 
     std::string title;

@@ -9,3 +9,6 @@ constexpr std::uint16_t cmValid = 0, cmQuit = 1, cmError = 2, cmMenu = 3, cmClos
 constexpr std::uint16_t cmReceivedFocus = 50, cmReleasedFocus = 51,
     cmCommandSetChanged = 52, cmScrollBarChanged = 53, cmScrollBarClicked = 54,
     cmSelectWindowNum = 55, cmListItemSelected = 56;
+// A button that takes the focus takes over the default button's part for Enter, and gives it
+// back when it loses the focus.
+constexpr std::uint16_t cmGrabDefault = 61, cmReleaseDefault = 62;

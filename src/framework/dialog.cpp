@@ -34,6 +34,9 @@ void TDialog::handleEvent(TEvent& event)
             e.setCommand(evCommand, cmCancel, nullptr);
             putEvent(e);
             clearEvent(event);
+        } else if (event.keyDown.keyCode == kbTab || event.keyDown.keyCode == kbShiftTab) {
+            selectNext(event.keyDown.keyCode == kbShiftTab);
+            clearEvent(event);
         } else if (event.keyDown.keyCode == kbEnter) {
             TEvent e;
             e.setCommand(evBroadcast, cmDefault, nullptr);

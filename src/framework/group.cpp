@@ -234,6 +234,25 @@ void TGroup::setCurrent(TView* p, selectMode)
     current = p;
 }
 
+void TGroup::selectNext(bool backwards)
+{
+    const auto n = static_cast<std::ptrdiff_t>(views_.size());
+    if (n == 0)
+        return;
+    // The views are kept front-most first, and each insert comes in front: the order of
+    // insertion runs from the back of the list to its front.
+    const std::ptrdiff_t dir = backwards ? 1 : -1;
+    auto it = std::find(views_.begin(), views_.end(), current);
+    const std::ptrdiff_t at = it == views_.end() ? (backwards ? -1 : n) : it - views_.begin();
+    for (std::ptrdiff_t step = 1; step <= n; ++step) {
+        TView* p = views_[static_cast<std::size_t>(((at + dir * step) % n + n) % n)];
+        if ((p->state & sfVisible) && (p->options & ofSelectable)) {
+            p->select();
+            return;
+        }
+    }
+}
+
 void TGroup::resetCurrent()
 {
     TView* p = firstThat([](TView* v) {

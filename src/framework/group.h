@@ -36,6 +36,9 @@ public:
 
     void setCurrent(TView* p, selectMode mode);
     void resetCurrent();
+    // Moves the focus to the next selectable, visible view in the order the views were
+    // inserted (the previous one when backwards), wrapping round.
+    void selectNext(bool backwards);
 
     TView* current = nullptr;
     phaseType phase = phFocused;

@@ -141,6 +141,41 @@ TEST(FindWindow, TheFindBoxHoldsTheLastTextSearched)
     p.quitAndRun();
 }
 
+// Tab and Shift-Tab move the focus round the field and the two buttons; a focused button
+// takes Enter from the default one, and gives it back with the focus.
+TEST(FindWindow, TabMovesTheFocusAndEnterPressesTheFocusedButton)
+{
+    constexpr int okX = boxX + 15, cancelX = boxX + 25, buttonY = boxY + 4;
+    Finder p;
+    p.driver().key(kbEnter).text("/abbott").key(kbTab).check([](const HeadlessDriver& d) {
+        EXPECT_FALSE(d.cursorVisible()) << "the field has lost the focus";
+        EXPECT_NE(d.attr(okX, buttonY), 0x2B) << "OK now shows the focus";
+        EXPECT_EQ(d.attr(cancelX, buttonY), 0x20);
+    });
+    p.driver().key(kbTab).check([](const HeadlessDriver& d) {
+        EXPECT_EQ(d.attr(okX, buttonY), 0x20) << "OK gave Enter to the focused Cancel";
+        EXPECT_NE(d.attr(cancelX, buttonY), 0x20) << "Cancel has the focus";
+    });
+    // Enter on Cancel cancels: the window stays at the top.
+    p.driver().key(kbEnter).check([](const HeadlessDriver& d) {
+        EXPECT_FALSE(d.cursorVisible()) << "the box has closed";
+        EXPECT_EQ(top(d), "Telephone list      ");
+    });
+    // Round the ring: Tab three times comes back to the field; Shift-Tab goes to Cancel and
+    // back to OK, whose Enter searches. (The cancelled text was not kept.)
+    p.driver().text("/abbott").key(kbTab).key(kbTab).key(kbTab).check([](const HeadlessDriver& d) {
+        EXPECT_TRUE(d.cursorVisible()) << "back in the field";
+        EXPECT_EQ(d.attr(okX, buttonY), 0x2B) << "OK the default again";
+    });
+    p.driver().key(kbShiftTab).check([](const HeadlessDriver& d) {
+        EXPECT_NE(d.attr(cancelX, buttonY), 0x20) << "Cancel has the focus";
+    });
+    p.driver().key(kbShiftTab).key(kbEnter).check([](const HeadlessDriver& d) {
+        EXPECT_EQ(top(d), "Abbott, Alan      88");
+    });
+    p.quitAndRun();
+}
+
 TEST(FindWindow, MatchesHighlightedNextPreviousAndSideways)
 {
     Finder p;
