@@ -1,6 +1,7 @@
 #include "platform/screen_writer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -122,7 +123,6 @@ ScreenWriter::Scroll ScreenWriter::bestScroll(const ScreenBuffer& next) const
 
 void ScreenWriter::applyScroll(const Scroll& s, const ScreenBuffer& next)
 {
-    const int h = shown_.height();
     // New lines take the background in force: the one most blanks of those rows want.
     if (codes_.backColorErase) {
         std::array<int, 256> blanks{};
@@ -136,19 +136,27 @@ void ScreenWriter::applyScroll(const Scroll& s, const ScreenBuffer& next)
         if (*most > 0)
             setStyle(static_cast<std::uint8_t>(most - blanks.begin()));
     }
-    out_ += codes_.scrollRegion(s.top, s.bottom);
-    cursorY_ = cursorX_ = -1;
-    if (s.shift > 0) {
+    // The region stays set afterwards: the next scroll of the same band (the next line down)
+    // needs none, and nothing else the writer sends depends on it.
+    if (regionTop_ != s.top || regionBottom_ != s.bottom) {
+        out_ += codes_.scrollRegion(s.top, s.bottom);
+        regionTop_ = s.top;
+        regionBottom_ = s.bottom;
+        cursorY_ = cursorX_ = -1;
+    }
+    if (s.shift > 0 && codes_.scrollUp) {
+        out_ += codes_.scrollUp(s.shift);
+    } else if (s.shift > 0) {
         moveTo(s.bottom, 0);
         for (int i = 0; i < s.shift; ++i)
             out_ += codes_.scrollForward;
+    } else if (codes_.scrollDown) {
+        out_ += codes_.scrollDown(-s.shift);
     } else {
         moveTo(s.top, 0);
         for (int i = 0; i < -s.shift; ++i)
             out_ += codes_.scrollReverse;
     }
-    out_ += codes_.scrollRegion(0, h - 1);
-    cursorY_ = cursorX_ = -1;
 
     // The same move on what we know of the screen; rows brought in are unknown (they take
     // whatever background the terminal fills new lines with).
@@ -183,27 +191,100 @@ void ScreenWriter::applyScroll(const Scroll& s, const ScreenBuffer& next)
     }
 }
 
+// Rows up or down move only within the band they start in: the cursor stops at a margin of
+// the scrolling region that it would cross.
+bool ScreenWriter::crossesNoMargin(int fromY, int toY) const
+{
+    if (regionTop_ < 0)
+        return false;
+    auto band = [this](int y) { return y < regionTop_ ? 0 : y <= regionBottom_ ? 1 : 2; };
+    return band(fromY) == band(toY);
+}
+
+// The shortest way there: the absolute move, or from where the cursor is, rows up or down and
+// then a column (column 0, a few columns left, some right, or the column itself).
+std::string ScreenWriter::moveBytes(int y, int x) const
+{
+    std::string best = codes_.moveTo(y, x);
+    if (cursorY_ < 0 || cursorX_ < 0)
+        return best;
+    if (!relativeMoves_) {
+        if (y == cursorY_ && codes_.moveToColumn && codes_.moveToColumn(x).size() < best.size())
+            return codes_.moveToColumn(x);
+        return best;
+    }
+    std::string vertical;
+    if (y != cursorY_) {
+        const auto& step = y < cursorY_ ? codes_.cursorUp : codes_.cursorDown;
+        if (!step || !crossesNoMargin(cursorY_, y))
+            return best;
+        vertical = step(std::abs(y - cursorY_));
+        if (vertical.size() >= best.size())
+            return best;
+    }
+    auto consider = [&](const std::string& across) {
+        if (vertical.size() + across.size() < best.size())
+            best = vertical + across;
+    };
+    if (x == cursorX_)
+        consider("");
+    if (x == 0 && !codes_.carriageReturn.empty())
+        consider(codes_.carriageReturn);
+    if (x < cursorX_ && !codes_.cursorLeft.empty() && cursorX_ - x <= 4) {
+        std::string left;
+        for (int i = x; i < cursorX_; ++i)
+            left += codes_.cursorLeft;
+        consider(left);
+    }
+    if (x > cursorX_ && codes_.cursorRight)
+        consider(codes_.cursorRight(x - cursorX_));
+    if (codes_.moveToColumn)
+        consider(codes_.moveToColumn(x));
+    return best;
+}
+
 std::size_t ScreenWriter::moveCost(int y, int x) const
 {
-    std::size_t cost = codes_.moveTo(y, x).size();
-    if (codes_.moveToColumn && cursorY_ == y && cursorX_ >= 0)
-        cost = std::min(cost, codes_.moveToColumn(x).size());
-    return cost;
+    if (cursorY_ == y && cursorX_ == x)
+        return 0;
+    return moveBytes(y, x).size();
 }
 
 void ScreenWriter::moveTo(int y, int x)
 {
     if (cursorY_ == y && cursorX_ == x)
         return;
-    if (codes_.moveToColumn && cursorY_ == y && cursorX_ >= 0) {
-        std::string column = codes_.moveToColumn(x);
-        std::string full = codes_.moveTo(y, x);
-        out_ += column.size() < full.size() ? column : full;
-    } else {
-        out_ += codes_.moveTo(y, x);
-    }
+    const std::string bytes = moveBytes(y, x);
+    // Only the absolute move makes the cursor's place certain again.
+    relativeMoves_ = relativeMoves_ || bytes == codes_.moveTo(y, x);
+    out_ += bytes;
     cursorY_ = y;
     cursorX_ = x;
+}
+
+// Consecutive SGR sequences (ESC [ params m) go out as one, their parameters joined: every
+// terminal that reads SGR takes a list of them.
+void ScreenWriter::appendSgr(std::string_view code)
+{
+    const std::size_t csi = code.rfind("\x1b[");
+    const bool sgr = csi != std::string_view::npos && code.size() > csi + 2 && code.back() == 'm' &&
+                     code.find_first_not_of("0123456789;", csi + 2) == code.size() - 1;
+    if (!sgr) {
+        out_ += code;
+        return;
+    }
+    std::string_view params = code.substr(csi + 2, code.size() - csi - 3);
+    if (csi == 0 && sgrEnd_ == out_.size()) {
+        out_.pop_back();  // the 'm'
+        if (out_.back() == '[')
+            out_ += '0';  // an empty list means 0, which must be said before others
+        out_ += ';';
+        out_ += params.empty() ? std::string_view("0") : params;
+        out_ += 'm';
+    } else {
+        out_ += code;
+    }
+    sgrEnd_ = out_.size();
 }
 
 void ScreenWriter::setStyle(std::uint8_t attr)
@@ -211,8 +292,8 @@ void ScreenWriter::setStyle(std::uint8_t attr)
     if (style_ == attr)
         return;
     const TerminalCodes::Style& s = codes_.styles[attr];
-    auto fg = [&] { if (s.fgColour >= 0) out_ += codes_.fgCodes[static_cast<std::size_t>(s.fgColour)]; };
-    auto bg = [&] { if (s.bgColour >= 0) out_ += codes_.bgCodes[static_cast<std::size_t>(s.bgColour)]; };
+    auto fg = [&] { if (s.fgColour >= 0) appendSgr(codes_.fgCodes[static_cast<std::size_t>(s.fgColour)]); };
+    auto bg = [&] { if (s.bgColour >= 0) appendSgr(codes_.bgCodes[static_cast<std::size_t>(s.bgColour)]); };
     if (style_ >= 0 && codes_.styles[static_cast<std::size_t>(style_)].flags == s.flags) {
         const TerminalCodes::Style& was = codes_.styles[static_cast<std::size_t>(style_)];
         if (was.fgColour != s.fgColour)
@@ -224,10 +305,10 @@ void ScreenWriter::setStyle(std::uint8_t attr)
         if (alt_)
             out_ += codes_.altOff;
         alt_ = false;
-        out_ += codes_.attrReset;
+        appendSgr(codes_.attrReset);
         for (std::size_t i = 0; i < codes_.flagCodes.size(); ++i)
             if (s.flags & (1u << i))
-                out_ += codes_.flagCodes[i];
+                appendSgr(codes_.flagCodes[i]);
         fg();
         bg();
     }
@@ -262,6 +343,8 @@ void ScreenWriter::putCell(Cell c, int y, int x)
         out_ += alt_ ? codes_.altOn : codes_.altOff;
     }
     out_ += glyphBytes(g);
+    if (g >= kGlyphUnicode)
+        relativeMoves_ = false;
     shown_.at(x, y) = c;
     const int cells = codes_.unicode && isWide(g) ? 2 : 1;
     // After the last column the terminal waits to wrap: its position is not to be trusted.
@@ -345,6 +428,7 @@ const std::string& ScreenWriter::update(const ScreenBuffer& next, bool placeCurs
                                        int cursorY)
 {
     out_.clear();
+    sgrEnd_ = std::string::npos;
     const int h = next.height();
     if (!valid_ || shown_.width() != next.width() || shown_.height() != h) {
         shown_.resize(next.width(), h);
@@ -354,6 +438,12 @@ const std::string& ScreenWriter::update(const ScreenBuffer& next, bool placeCurs
             out_ += codes_.altOff;
         alt_ = false;
         out_ += codes_.resetStyle;
+        // Whatever region the terminal had (another program's, or ours before a resize), the
+        // whole screen is the region from here on.
+        if (codes_.scrollRegion)
+            out_ += codes_.scrollRegion(0, h - 1);
+        regionTop_ = codes_.scrollRegion ? 0 : -1;
+        regionBottom_ = codes_.scrollRegion ? h - 1 : -1;
         out_ += codes_.clearScreen;
         style_ = -1;
         cursorY_ = cursorX_ = -1;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/glyph.h"
@@ -17,11 +18,17 @@ namespace platform {
 struct TerminalCodes {
     std::function<std::string(int row, int col)> moveTo;          // required
     std::function<std::string(int col)> moveToColumn;             // optional, on the same row
+    // Optional relative moves: n rows up or down, n columns right, one column left, column 0.
+    // Up and down are used only where they cross no margin of the scrolling region.
+    std::function<std::string(int n)> cursorUp, cursorDown, cursorRight;
+    std::string cursorLeft, carriageReturn;
     // Both optional; without them rows are never scrolled. scrollRegion leaves the cursor
     // where the terminal likes (xterm: home), so the writer moves it afterwards.
     std::function<std::string(int top, int bottom)> scrollRegion;
     std::string scrollForward;  // at the region's bottom row: its rows move up one
     std::string scrollReverse;  // at the region's top row: its rows move down one
+    // Optional: the region's rows move up (down) n rows wherever the cursor is, which stays.
+    std::function<std::string(int n)> scrollUp, scrollDown;
     // Optional: blanks `count` cells from the cursor on, which stays where it is (ECH). Used
     // only with backColorErase, so that the blanks take the background in force.
     std::function<std::string(int count)> eraseChars;
@@ -71,6 +78,10 @@ public:
     // Forgets what the terminal shows (it was disturbed, or changed size).
     void invalidate() { valid_ = false; }
 
+    // The scrolling region is left where the last scroll set it, so that the next scroll of the
+    // same band needs no new one; what leaves the program's screen must set the whole screen
+    // again (TerminalSetup::leaveFor does).
+
 private:
     struct Scroll {
         int top = 0, bottom = 0;  // the terminal's scrolling region, rows inclusive
@@ -81,7 +92,10 @@ private:
     void applyScroll(const Scroll& s, const ScreenBuffer& next);
     void writeRow(const ScreenBuffer& next, int y);
     void moveTo(int y, int x);
+    std::string moveBytes(int y, int x) const;
+    bool crossesNoMargin(int fromY, int toY) const;
     void setStyle(std::uint8_t attr);
+    void appendSgr(std::string_view code);
     void putCell(Cell c, int y, int x);
     const std::string& glyphBytes(Glyph g);
     bool glyphAlt(Glyph g) const { return g < kGlyphUnicode && codes_.glyphAlt[g]; }
@@ -94,7 +108,12 @@ private:
     std::vector<std::uint64_t> shownHash_, nextHash_;
     bool valid_ = false;
     int cursorY_ = -1, cursorX_ = -1;  // -1: unknown
+    int regionTop_ = -1, regionBottom_ = -1;  // the scrolling region; -1: unknown
+    // Cleared by a character beyond CP437, whose width the terminal may see otherwise: until
+    // the next absolute move, no move relative to the cursor.
+    bool relativeMoves_ = false;
     int style_ = -1;                   // attribute in force; -1: unknown
+    std::size_t sgrEnd_ = std::string::npos;  // out_ ends at this size in an SGR sequence of ours
     bool alt_ = false;
     std::string out_;
     std::string unicodeBytes_;  // glyphBytes of the last glyph beyond CP437

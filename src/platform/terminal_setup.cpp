@@ -81,9 +81,12 @@ bool loadTerminal(TerminalSetup& setup, std::string& error)
 
 std::string TerminalSetup::leaveFor(int rows) const
 {
+    // The screen writer leaves its last scrolling region set: the whole screen is given back.
+    const std::string region =
+        has(change_scroll_region) && rows > 0 ? capability(tiparm(change_scroll_region, 0, rows - 1)) : "";
     if (clearOnLeaving)
-        return leave + leaveScreen;
-    return leave + capability(tiparm(cursor_address, rows > 0 ? rows - 1 : 0, 0)) + leaveScreen;
+        return leave + region + leaveScreen;
+    return leave + region + capability(tiparm(cursor_address, rows > 0 ? rows - 1 : 0, 0)) + leaveScreen;
 }
 
 void enterProgramModes()

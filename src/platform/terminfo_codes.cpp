@@ -47,6 +47,21 @@ void terminfoCodes(TerminalCodes& c, ColourDepth colours, const std::array<std::
     else if (column_address)
         c.moveToColumn = [](int col) { return capability(tiparm(column_address, col)); };
 
+    // Relative moves and scrolls with one count, in the ANSI form where the entry has it: a
+    // count of 1 is then left out, as the form allows.
+    auto counted = [&](const char* cap, char final) -> std::function<std::string(int)> {
+        if (!cap || cap == reinterpret_cast<const char*>(-1))
+            return {};
+        if (capability(tiparm(cap, 5)) == ansi("5", final))
+            return [ansi, final](int n) { return ansi(n == 1 ? "" : std::to_string(n), final); };
+        return [cap](int n) { return capability(tiparm(cap, n)); };
+    };
+    c.cursorUp = counted(parm_up_cursor, 'A');
+    c.cursorDown = counted(parm_down_cursor, 'B');
+    c.cursorRight = counted(parm_right_cursor, 'C');
+    c.cursorLeft = capability(cursor_left);
+    c.carriageReturn = capability(carriage_return);
+
     if (change_scroll_region && scroll_forward && scroll_reverse) {
         if (isAnsi2(change_scroll_region, 'r'))
             c.scrollRegion = [ansi](int top, int bottom) {
@@ -58,6 +73,8 @@ void terminfoCodes(TerminalCodes& c, ColourDepth colours, const std::array<std::
             };
         c.scrollForward = capability(scroll_forward);
         c.scrollReverse = capability(scroll_reverse);
+        c.scrollUp = counted(parm_index, 'S');
+        c.scrollDown = counted(parm_rindex, 'T');
     }
     if (erase_chars && capability(tiparm(erase_chars, 12)) == ansi("12", 'X'))
         c.eraseChars = [ansi](int count) { return ansi(std::to_string(count), 'X'); };

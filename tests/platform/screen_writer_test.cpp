@@ -92,17 +92,24 @@ struct FakeTerminal {
                 else
                     --y;
             } else if (b == '\x1b') {
-                std::size_t end = bytes.find_first_of("HGrJmfbkX", i + 2);
+                std::size_t end = bytes.find_first_of("HGrJmfbkXABCST", i + 2);
                 ASSERT_NE(end, std::string::npos) << "unfinished sequence";
                 std::string p = bytes.substr(i + 2, end - i - 2);
                 int first = p.empty() ? 0 : std::stoi(p);
+                const int count = std::max(first, 1);
                 int second = p.find(';') == std::string::npos ? 0 : std::stoi(p.substr(p.find(';') + 1));
                 switch (bytes[end]) {
                 case 'H': y = first - 1; x = second - 1; break;
                 case 'G': x = first - 1; break;
                 case 'r': top = first - 1; bottom = second - 1; x = y = 0; break;
                 case 'J': screen.fill(Cell{' ', attr}); break;
-                case 'm': attr = 0; break;
+                case 'm': sgr(p); break;
+                // Rows up and down stop at a margin of the region they start in.
+                case 'A': y = std::max(y >= top ? top : 0, y - count); break;
+                case 'B': y = std::min(y <= bottom ? bottom : screen.height() - 1, y + count); break;
+                case 'C': x = std::min(screen.width() - 1, x + count); break;
+                case 'S': for (int n = 0; n < count; ++n) scroll(1); break;
+                case 'T': for (int n = 0; n < count; ++n) scroll(-1); break;
                 case 'f': attr = static_cast<std::uint8_t>((attr & 0xF0) | first); break;
                 case 'b': attr = static_cast<std::uint8_t>((attr & 0x8F) | (first << 4)); break;
                 case 'k': attr |= 0x80; break;
@@ -117,6 +124,10 @@ struct FakeTerminal {
                     scroll(1);
                 else
                     ++y;
+            } else if (b == '\r') {
+                x = 0;
+            } else if (b == '\b') {
+                x = std::max(0, x - 1);
             } else if (b == '\x0e' || b == '\x0f') {
                 alt = b == '\x0e';
             } else if (unicode && static_cast<unsigned char>(b) >= 0x80) {
@@ -140,6 +151,29 @@ struct FakeTerminal {
                 put(Cell{alt && b == 'q' ? kLine : ch, attr});
             }
         }
+    }
+
+    // SGR as the SGR-coded styles below use it: 0 (or nothing) resets, 30-37, 90-97 and 40-47
+    // set the colours, 7 the flag; the parameters of one sequence one after the other.
+    void sgr(const std::string& params)
+    {
+        std::size_t at = 0;
+        do {
+            const std::size_t semi = params.find(';', at);
+            const std::string one = params.substr(at, semi == std::string::npos ? std::string::npos : semi - at);
+            const int n = one.empty() ? 0 : std::stoi(one);
+            if (n == 0)
+                attr = 0;
+            else if (n == 7)
+                attr |= 0x80;
+            else if (n >= 30 && n <= 37)
+                attr = static_cast<std::uint8_t>((attr & 0xF0) | (n - 30));
+            else if (n >= 90 && n <= 97)
+                attr = static_cast<std::uint8_t>((attr & 0xF0) | (n - 90 + 8));
+            else if (n >= 40 && n <= 47)
+                attr = static_cast<std::uint8_t>((attr & 0x8F) | ((n - 40) << 4));
+            at = semi == std::string::npos ? semi : semi + 1;
+        } while (at != std::string::npos);
     }
 
     // Writing on the last column leaves the cursor there; the writer must not rely on more.
@@ -360,6 +394,91 @@ TEST(ScreenWriter, ScreenKeepsOnlyWholeWideCharacters)
     FakeTerminal term(6, 1);
     term.apply(writer.update(s));
     EXPECT_EQ(term.screen.rowText(0), " x??y ");
+}
+
+// The terminal's colours as SGR sequences (ESC [ n m), and its relative moves and scrolls.
+TerminalCodes ansiCodes()
+{
+    TerminalCodes c = fakeCodes();
+    c.attrReset = "\x1b[0m";
+    c.flagCodes[0] = "\x1b[7m";
+    for (int n = 0; n < 8; ++n) {
+        c.fgCodes[n] = csi(30 + n, 'm');
+        c.fgCodes[n + 8] = csi(90 + n, 'm');
+        c.bgCodes[n] = csi(40 + n, 'm');
+    }
+    auto counted = [](char final) {
+        return [final](int n) { return n == 1 ? std::string("\x1b[") + final : csi(n, final); };
+    };
+    c.cursorUp = counted('A');
+    c.cursorDown = counted('B');
+    c.cursorRight = counted('C');
+    c.cursorLeft = "\b";
+    c.carriageReturn = "\r";
+    c.scrollUp = counted('S');
+    c.scrollDown = counted('T');
+    return c;
+}
+
+struct ByteCase {
+    const char* name;
+    std::function<void(ScreenBuffer&)> change;
+    std::string bytes;  // exactly what the change costs
+};
+
+TEST(ScreenWriter, SendsTheShortestCodesForSmallChanges)
+{
+    // Every cell white on blue but the last, so that the style in force afterwards is known.
+    ScreenBuffer before(40, 15);
+    before.fill(Cell{'.', 0x17});
+    before.at(39, 14) = Cell{'.', 0x16};
+    const ByteCase cases[] = {
+        {"both colours change: one SGR", [](ScreenBuffer& s) { s.at(5, 2) = Cell{'a', 0x23}; }, "\x1b[3;6H\x1b[33;42ma"},
+        {"a full style: one SGR", [](ScreenBuffer& s) { s.at(5, 2) = Cell{'a', 0xA3}; }, "\x1b[3;6H\x1b[0;7;33;42ma"},
+        {"the next row, one column left", [](ScreenBuffer& s) { s.at(5, 2) = s.at(5, 3) = Cell{'a', 0x16}; },
+         "\x1b[3;6Ha\x1b[B\ba"},
+        {"rows down to column 0", [](ScreenBuffer& s) { s.at(5, 2) = s.at(0, 6) = Cell{'a', 0x16}; },
+         "\x1b[3;6Ha\x1b[4B\ra"},
+        {"the next row, columns right", [](ScreenBuffer& s) { s.at(15, 12) = s.at(18, 13) = Cell{'a', 0x16}; },
+         "\x1b[13;16Ha\x1b[B\x1b[2Ca"},
+        {"far: the absolute move", [](ScreenBuffer& s) { s.at(5, 2) = s.at(30, 8) = Cell{'a', 0x16}; },
+         "\x1b[3;6Ha\x1b[9;31Ha"},
+    };
+    for (const ByteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenWriter writer(ansiCodes());
+        FakeTerminal term(40, 15);
+        term.apply(writer.update(before));
+        ScreenBuffer after = before;
+        c.change(after);
+        const std::string bytes = writer.update(after);
+        term.apply(bytes);
+        EXPECT_TRUE(term.screen == after) << picture(term.screen);
+        EXPECT_EQ(bytes, c.bytes);
+    }
+}
+
+TEST(ScreenWriter, KeepsTheScrollingRegionForTheNextLine)
+{
+    ScreenWriter writer(ansiCodes());
+    FakeTerminal term(80, 25);
+    term.apply(writer.update(viewer(80, 25, 10)));
+    const std::string first = writer.update(viewer(80, 25, 11));
+    term.apply(first);
+    ASSERT_TRUE(term.screen == viewer(80, 25, 11)) << picture(term.screen);
+    EXPECT_NE(first.find("\x1b[2;24r\x1b[S"), std::string::npos) << first;
+    // The same band again: no region, one scroll code wherever the cursor is.
+    const std::string second = writer.update(viewer(80, 25, 12));
+    term.apply(second);
+    EXPECT_TRUE(term.screen == viewer(80, 25, 12)) << picture(term.screen);
+    EXPECT_EQ(second.find("24r"), std::string::npos) << second;
+    EXPECT_NE(second.find("m\x1b[S\x1b["), std::string::npos) << second;  // after the blanks' colours
+    // A move out of the band below it cannot go by rows down, which stop at its margin.
+    ScreenBuffer below = viewer(80, 25, 12);
+    below.at(3, 23) = Cell{'z', 0x1E};
+    below.at(3, 24) = Cell{'z', 0x9F};
+    term.apply(writer.update(below));
+    EXPECT_TRUE(term.screen == below) << picture(term.screen);
 }
 
 }  // namespace
