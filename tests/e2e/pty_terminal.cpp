@@ -18,6 +18,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/glyph.h"
+
 namespace e2e {
 
 namespace {
@@ -32,24 +34,6 @@ int msLeft(Clock::time_point deadline)
 
 Clock::time_point after(int ms) { return Clock::now() + std::chrono::milliseconds(ms); }
 
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 Colour toColour(const VTermColor& c)
 {
@@ -77,7 +61,7 @@ std::string rowText(VTermScreen* screen, int y, int cols, std::vector<std::size_
             continue;
         }
         for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i] != 0; ++i)
-            appendUtf8(out, c.chars[i]);
+            platform::appendUtf8(out, c.chars[i]);
     }
     return out;
 }
@@ -562,7 +546,7 @@ std::ostream& operator<<(std::ostream& os, const Colour& c)
 std::ostream& operator<<(std::ostream& os, const Cell& c)
 {
     std::string ch;
-    appendUtf8(ch, c.ch);
+    platform::appendUtf8(ch, c.ch);
     return os << "'" << ch << "' U+" << std::hex << std::uppercase << uint32_t(c.ch) << std::dec
               << " fg " << c.fg << " bg " << c.bg << (c.bold ? " bold" : "")
               << (c.reverse ? " reverse" : "");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/bios_keys.h"
+#include "platform/glyph.h"
 
 namespace platform {
 namespace {
@@ -85,23 +86,8 @@ std::string printable(const std::vector<std::u32string>& chunks)
 std::string utf8(const std::u32string& s)
 {
     std::string out;
-    for (char32_t c : s) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (char32_t c : s)
+        platform::appendUtf8(out, c);
     return out;
 }
 

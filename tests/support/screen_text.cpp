@@ -1,23 +1,13 @@
 #include "support/screen_text.h"
 
 #include "platform/cp437.h"
+#include "platform/glyph.h"
 
 std::string toUtf8(const std::string& cp437)
 {
     std::string out;
-    for (unsigned char b : cp437) {
-        char32_t c = platform::cp437ToUnicode(b);
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
+    for (unsigned char b : cp437)
+        platform::appendUtf8(out, platform::cp437ToUnicode(b));
     return out;
 }
 
