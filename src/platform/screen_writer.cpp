@@ -424,6 +424,64 @@ void ScreenWriter::writeRow(const ScreenBuffer& next, int y)
     stale_[y] = false;
 }
 
+// A box opened over a window changes, on each of its rows, the window's frame column, the
+// box's own cells and its shadow, each in colours of its own. Row by row, every row would
+// switch colours there and back; a column of short runs (one or two cells in colours that
+// differ from the changed cells around them in the row, on at least kStripRows rows one below
+// the other) goes first, top to bottom, in one style.
+void ScreenWriter::writeStrips(const ScreenBuffer& next)
+{
+    constexpr int kStripRows = 3;
+    constexpr int kStripWidth = 2;
+    const int w = next.width(), h = next.height();
+    if (!codes_.cursorDown || h < kStripRows)
+        return;
+    auto differs = [&](int x, int y) { return !(next.at(x, y) == shown_.at(x, y)); };
+    // The width of the run of changed cells in one style that starts at (x, y), when it is
+    // short, plain, and the nearest changed cells on either side are in other styles: 0
+    // when there is none.
+    auto runAt = [&](int x, int y) -> int {
+        if (stale_[y] || !differs(x, y))
+            return 0;
+        const std::uint8_t attr = next.at(x, y).attr;
+        int left = x - 1;
+        while (left >= 0 && !differs(left, y))
+            --left;
+        if (left >= 0 && next.at(left, y).attr == attr)
+            return 0;
+        int n = 0;
+        while (x + n < w && differs(x + n, y) && next.at(x + n, y).attr == attr) {
+            if (next.at(x + n, y).ch >= kGlyphUnicode || ++n > kStripWidth)
+                return 0;
+        }
+        int right = x + n;
+        while (right < w && !differs(right, y))
+            ++right;
+        if (right < w && next.at(right, y).attr == attr)
+            return 0;
+        if (codes_.avoidLastCell && y == h - 1 && x + n == w)
+            return 0;
+        return n;
+    };
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y + kStripRows <= h;) {
+            const int n = runAt(x, y);
+            int rows = 0;
+            while (n > 0 && y + rows < h && runAt(x, y + rows) == n &&
+                   next.at(x, y + rows).attr == next.at(x, y).attr)
+                ++rows;
+            if (rows < kStripRows) {
+                y += std::max(rows, 1);
+                continue;
+            }
+            for (int r = y; r < y + rows; ++r)
+                for (int i = 0; i < n; ++i)
+                    putCell(next.at(x + i, r), r, x + i);
+            y += rows;
+        }
+    }
+}
+
 const std::string& ScreenWriter::update(const ScreenBuffer& next, bool placeCursor, int cursorX,
                                        int cursorY)
 {
@@ -457,6 +515,7 @@ const std::string& ScreenWriter::update(const ScreenBuffer& next, bool placeCurs
     if (s.gain > 0)
         applyScroll(s, next);
 
+    writeStrips(next);
     for (int y = 0; y < h; ++y) {
         if (!stale_[y] && shownHash_[y] == nextHash_[y] && rowEqual(next, y))
             continue;

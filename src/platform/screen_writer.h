@@ -91,6 +91,7 @@ private:
     Scroll bestScroll(const ScreenBuffer& next) const;
     void applyScroll(const Scroll& s, const ScreenBuffer& next);
     void writeRow(const ScreenBuffer& next, int y);
+    void writeStrips(const ScreenBuffer& next);
     void moveTo(int y, int x);
     std::string moveBytes(int y, int x) const;
     bool crossesNoMargin(int fromY, int toY) const;

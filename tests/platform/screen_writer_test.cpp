@@ -441,6 +441,15 @@ TEST(ScreenWriter, SendsTheShortestCodesForSmallChanges)
          "\x1b[3;6Ha\x1b[4B\ra"},
         {"the next row, columns right", [](ScreenBuffer& s) { s.at(15, 12) = s.at(18, 13) = Cell{'a', 0x16}; },
          "\x1b[13;16Ha\x1b[B\x1b[2Ca"},
+        {"a column of one style first, then the rows",
+         [](ScreenBuffer& s) {
+             for (int y = 1; y <= 4; ++y) {
+                 s.at(0, y) = Cell{'|', 0x12};
+                 for (int x = 5; x < 9; ++x)
+                     s.at(x, y) = Cell{'b', 0x13};
+             }
+         },
+         "\x1b[2;1H\x1b[32m|\x1b[B\r|\x1b[B\r|\x1b[B\r|\x1b[2;6H\x1b[33mbbbb\x1b[3;6Hbbbb\x1b[4;6Hbbbb\x1b[5;6Hbbbb"},
         {"far: the absolute move", [](ScreenBuffer& s) { s.at(5, 2) = s.at(30, 8) = Cell{'a', 0x16}; },
          "\x1b[3;6Ha\x1b[9;31Ha"},
     };
