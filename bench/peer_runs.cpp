@@ -247,6 +247,7 @@ std::vector<RunPlan> standardPlans(const std::string& workDir, const std::string
     const std::string today = std::string("QUILLORY_TODAY=") + benchToday;
 
     std::vector<RunPlan> plans;
+    // clang-format off
     RunPlan text{"Quillory", "text", {quillory, textConfig}, {today}, workDir,
                  {textTitle, "F10 About"}, Key::Enter, {"0001 ", "0018 "},
                  textGroups(Key::CtrlPgUp), {Key::AltX}, {}, {}};
@@ -290,6 +291,7 @@ std::vector<RunPlan> standardPlans(const std::string& workDir, const std::string
     }
     plans.push_back(RunPlan{"dialog", "list", menu, {}, workDir, {listTitle(0), "Cancel"},
                             std::nullopt, {}, {{"Down", listKeys, {}, ""}}, {Key::Esc}, {}, {}});
+    // clang-format on
     return plans;
 }
 

@@ -29,11 +29,13 @@ using platform::InputEvent;
 constexpr std::uint8_t kAllButtons = platform::kMouseLeft | platform::kMouseMiddle | platform::kMouseRight;
 
 // Key strings as a terminfo entry gives them, some of them unlike the common sequences.
+// clang-format off
 constexpr std::pair<const char*, std::uint16_t> kKeyStrings[] = {
     {"\x1bOA", b::Up},      {"\x1b[1;2B", b::Down}, {"\x1bOw", b::F9},   {"\x1b[[A", b::F1},
     {"\x1b[11~", b::F1},    {"\x1b[6~", b::PgDn},   {"\x1b" "A", b::Up}, {"\x1b[a", b::Up},
     {"\x1b[1;5H", b::CtrlHome},
 };
+// clang-format on
 
 // Checks the events that the decoder gave from index `from` on.
 void checkEvents(const std::vector<InputEvent>& out, std::size_t from)

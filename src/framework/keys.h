@@ -5,6 +5,7 @@
 
 namespace bk = platform::bios;
 
+// clang-format off
 constexpr std::uint16_t kbEsc = bk::Esc, kbBack = bk::Back, kbTab = bk::Tab,
     kbShiftTab = bk::ShiftTab, kbEnter = bk::Enter, kbCtrlEnter = bk::CtrlEnter,
     kbSpace = bk::Space;
@@ -28,6 +29,7 @@ constexpr std::uint16_t kbCtrlA = bk::ctrlKey('a'), kbCtrlC = bk::ctrlKey('c'),
     kbCtrlD = bk::ctrlKey('d'), kbCtrlE = bk::ctrlKey('e'), kbCtrlF = bk::ctrlKey('f'),
     kbCtrlG = bk::ctrlKey('g'), kbCtrlR = bk::ctrlKey('r'), kbCtrlS = bk::ctrlKey('s'),
     kbCtrlV = bk::ctrlKey('v'), kbCtrlX = bk::ctrlKey('x');
+// clang-format on
 
 // The Alt-key code of a hot-key character (0 when there is none).
 std::uint16_t getAltCode(char c);

@@ -5,6 +5,7 @@
 
 namespace platform::bios {
 
+// clang-format off
 constexpr std::uint16_t Esc = 0x011B, Back = 0x0E08, Tab = 0x0F09, ShiftTab = 0x0F00,
     Enter = 0x1C0D, CtrlEnter = 0x1C0A, Space = 0x3920;
 constexpr std::uint16_t F1 = 0x3B00, F2 = 0x3C00, F3 = 0x3D00, F4 = 0x3E00, F5 = 0x3F00,
@@ -24,6 +25,7 @@ constexpr std::uint16_t AltQ = 0x1000, AltW = 0x1100, AltE = 0x1200, AltR = 0x13
     AltV = 0x2F00, AltB = 0x3000, AltN = 0x3100, AltM = 0x3200;
 constexpr std::uint16_t Alt1 = 0x7800;  // Alt2 .. Alt9 follow; Alt0 = 0x8100
 constexpr std::uint16_t Alt0 = 0x8100;
+// clang-format on
 
 // The scan code of the key that types the ASCII character c on a US keyboard (0 when none).
 constexpr std::uint8_t scanCodeOf(unsigned char c)
@@ -40,6 +42,7 @@ constexpr std::uint8_t scanCodeOf(unsigned char c)
     for (int i = 0; row3[i]; ++i)
         if (row3[i] == c) return static_cast<std::uint8_t>(0x2C + i);
     if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(0x02 + (c - '1'));
+    // clang-format off
     switch (c) {
     case '0': case ')': return 0x0B;
     case '!': return 0x02; case '@': return 0x03; case '#': return 0x04; case '$': return 0x05;
@@ -59,6 +62,7 @@ constexpr std::uint8_t scanCodeOf(unsigned char c)
     case ' ': return 0x39;
     default: return 0;
     }
+    // clang-format on
 }
 
 // A printable character key: its scan code and the character.

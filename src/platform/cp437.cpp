@@ -6,6 +6,7 @@ namespace platform {
 
 namespace {
 
+// clang-format off
 // Bytes 0 .. 31 and 127: the glyphs the PC's character ROM shows for them. Byte 0 is blank.
 constexpr std::array<char32_t, 32> kLowGlyphs = {
     U' ',     U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
@@ -97,6 +98,7 @@ constexpr std::array<Cp437Fallback, 128> kHighFallback = {{
     {'o', L::Degree}, {'.', L::Bullet}, {'.', L::None}, {'v', L::None},
     {'n', L::None}, {'2', L::None}, {'#', L::Block}, {' ', L::None},
 }};
+// clang-format on
 
 }  // namespace
 

@@ -16,6 +16,7 @@ std::optional<std::uint8_t> cp437FromUnicode(char32_t c);
 
 // Characters of the terminal's own line-drawing set (the VT100 alternate character set),
 // used for CP437 glyphs when the locale cannot show Unicode.
+// clang-format off
 enum class LineGlyph : std::uint8_t {
     None,
     ULCorner, URCorner, LLCorner, LRCorner,
@@ -24,6 +25,7 @@ enum class LineGlyph : std::uint8_t {
     UpArrow, DownArrow, LeftArrow, RightArrow,
     Diamond, Bullet, Degree, PlusMinus, LessEqual, GreaterEqual, Pi, Sterling,
 };
+// clang-format on
 
 // How to show a CP437 byte on a terminal whose locale is not UTF-8: the line-drawing glyph
 // when there is a fitting one, and always a printable ASCII stand-in (used alone when `line`

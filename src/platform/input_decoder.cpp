@@ -18,6 +18,7 @@ struct RawSequence {
     std::string_view afterEsc;
     std::uint16_t key;
 };
+// clang-format off
 constexpr RawSequence kRawSequences[] = {
     // Cursor keys in normal ("ESC [") and application ("ESC O") cursor mode: a terminal that
     // was left in the other mode sends the form its terminfo entry does not list.
@@ -48,6 +49,7 @@ constexpr RawSequence kRawSequences[] = {
     // Back tab, and the keypad's Enter in application keypad mode.
     {"[Z", b::ShiftTab}, {"OM", b::Enter},
 };
+// clang-format on
 
 // Control characters beyond Ctrl-A .. Ctrl-Z that a PC keyboard types: the BIOS gives them
 // the scan code of the key that types them with Ctrl.

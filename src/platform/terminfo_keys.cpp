@@ -18,6 +18,7 @@ struct KeyCapability {
     const char* name;
     std::uint16_t key;
 };
+// clang-format off
 const KeyCapability kKeyCapabilities[] = {
     {"kcuu1", b::Up}, {"kcud1", b::Down}, {"kcub1", b::Left}, {"kcuf1", b::Right},
     {"khome", b::Home}, {"kend", b::End}, {"kpp", b::PgUp}, {"knp", b::PgDn},
@@ -38,6 +39,7 @@ const KeyCapability kKeyCapabilities[] = {
     {"kPRV5", b::CtrlPgUp}, {"kNXT5", b::CtrlPgDn}, {"kIC5", b::CtrlIns},
     {"kDC5", b::CtrlDel},
 };
+// clang-format on
 
 }  // namespace
 

@@ -24,6 +24,7 @@ bool inRanges(char32_t c, const Range* begin, const Range* end)
     return r != begin && c <= (r - 1)->last;
 }
 
+// clang-format off
 // East Asian Wide and Fullwidth characters (Unicode's East Asian Width W and F), in order.
 constexpr Range kWide[] = {
     {0x1100, 0x115F}, {0x231A, 0x231B}, {0x2329, 0x232A}, {0x23E9, 0x23EC}, {0x23F0, 0x23F0},
@@ -107,6 +108,7 @@ constexpr std::array<char32_t, 32> kWindows1252 = {
     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
+// clang-format on
 
 bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 

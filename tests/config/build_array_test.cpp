@@ -132,6 +132,7 @@ TEST(BuildArrayDeathTest, ListsTheCurrentRecordsOrReportsTheFirstFault)
     const std::string title55(55, 't');
     const std::string name40(40, 'F');
 
+    // clang-format off
     const LoadCase cases[] = {
         // The date window, both ends included.
         {.name = "first day of the window", .text = safety, .today = 19930101,
@@ -237,6 +238,7 @@ TEST(BuildArrayDeathTest, ListsTheCurrentRecordsOrReportsTheFirstFault)
         {.name = "a directory", .text = "", .today = 19930601,
          .failure = Failure{2, EISDIR, nullptr}, .source = Source::Directory},
     };
+    // clang-format on
 
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << ": \"" << visible(c.text) << "\" on " << c.today);

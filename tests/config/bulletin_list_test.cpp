@@ -324,6 +324,7 @@ TEST_F(BulletinListTest, DraggingOutsideScrollsOneEntryOnEveryFourthRepeat)
         int repeats;
         short focused;
     };
+    // clang-format off
     const Case cases[] = {
         {"above, three repeats", 8, 1, 3, 8},
         {"above, four repeats", 8, 1, 4, 7},
@@ -332,6 +333,7 @@ TEST_F(BulletinListTest, DraggingOutsideScrollsOneEntryOnEveryFourthRepeat)
         {"below, four repeats", 3, 11, 4, 4},
         {"below, twelve repeats", 3, 11, 12, 6},
     };
+    // clang-format on
     writeEntries(12);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

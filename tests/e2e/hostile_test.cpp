@@ -80,6 +80,7 @@ std::function<void(const Scratch&)> config(std::string bytes)
 
 // Control sequences as a file might hold them, each followed by text of its own, so that a
 // sequence that reached the terminal could be told from the program's own output.
+// clang-format off
 const std::string sequences = std::string()
     + "\x1b]0;pwned\x07\n"                  // OSC 0: set the title, BEL-terminated
     + "\x1b]2;x\x1b\\\n"                    // OSC 2, ST-terminated
@@ -108,6 +109,7 @@ const std::vector<std::string> sequencesShown = {
 const std::vector<std::string> sequencesRaw = {"\x1b]0;pwned", "pwned\x07", "\x1b]2;x", "\x1b[2J#",
     "\x1b[?1049l#", "\x1b[?1000l", "\x1b[200~", "\x1b[201~", "\x1b" "c", "\x9b?", "\xc2\x9d",
     "c1\x07"};
+// clang-format on
 
 // The same sequences as titles: no comma, no line feed, at most 54 characters each.
 std::string sequenceTitles()
@@ -148,6 +150,7 @@ void sparseFile(const Scratch& s, const std::string& name, const std::string& he
 
 constexpr off_t hundredMegabytes = 100 * 1000 * 1000;
 
+// clang-format off
 const HostileCase cases[] = {
     {"NUL ends the text of its line", "bulletin", bulletin(std::string("before\0after\nsecond\n", 20)),
         Outcome::Text, {"before", "second", ""}},
@@ -228,6 +231,7 @@ const HostileCase cases[] = {
         Outcome::Header, {"\u2190]0;pwned\u2022 ", "\u2190[?1049l#alt "}, 0, "",
         {"\x1b]0;pwned", "pwned\x07", "\x1b[?1049l#"}},
 };
+// clang-format on
 
 // The bodies of the OSC sequences (ESC ] ... BEL or ESC \) in the output, which are skipped.
 std::set<std::string> oscBodies(const std::string& out, std::string* rest)

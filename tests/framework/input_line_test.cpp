@@ -36,6 +36,7 @@ struct EditCase {
 
 TEST(InputLine, EditingKeys)
 {
+    // clang-format off
     const EditCase cases[] = {
         {"typing replaces the text selected on focus", "hello", typed("abc"), "abc", 3},
         {"End unselects, typing appends", "hello", {kbEnd, bk::charKey('!')}, "hello!", 6},
@@ -66,6 +67,7 @@ TEST(InputLine, EditingKeys)
         {"WordStar keys: ^S left, ^D right, ^A home, ^F end, ^G del", "abcd",
          {kbCtrlS, kbCtrlS, kbCtrlG, kbCtrlA, kbCtrlD, kbCtrlG, kbCtrlF, bk::charKey('!')}, "ad!", 3},
     };
+    // clang-format on
     for (const EditCase& c : cases) {
         TInputLine line(TRect(0, 0, 12, 1), c.maxLen);
         line.setState(sfSelected, true);

@@ -39,12 +39,14 @@ TEST(Cp437, BytesShowAsTheirPcGlyphs)
 
 // The code page whole, sixteen bytes a row, as a PC shows it; bytes 0 and 255 are blank.
 // Written out apart from the program's own table, so that a wrong glyph anywhere shows.
+// clang-format off
 constexpr const char* kCodePage[16] = {
     " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼", "►◄↕‼¶§▬↨↑↓→←∟↔▲▼", " !\"#$%&'()*+,-./", "0123456789:;<=>?",
     "@ABCDEFGHIJKLMNO", "PQRSTUVWXYZ[\\]^_", "`abcdefghijklmno", "pqrstuvwxyz{|}~⌂",
     "ÇüéâäàåçêëèïîìÄÅ", "ÉæÆôöòûùÿÖÜ¢£¥₧ƒ", "áíóúñÑªº¿⌐¬½¼¡«»", "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
     "└┴┬├─┼╞╟╚╔╩╦╠═╬╧", "╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀", "αßΓπΣσµτΦΘΩδ∞φε∩", "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■ ",
 };
+// clang-format on
 
 // The code points of one UTF-8 row.
 std::u32string decodeUtf8(const std::string& s)
@@ -113,6 +115,7 @@ struct FallbackCase {
 TEST(Cp437, FallbackUsesLineDrawingForFramesAndPlainLettersElsewhere)
 {
     using L = LineGlyph;
+    // clang-format off
     const FallbackCase cases[] = {
         {0xC9, '+', L::ULCorner}, {0xBB, '+', L::URCorner}, {0xC8, '+', L::LLCorner},
         {0xBC, '+', L::LRCorner}, {0xCD, '-', L::HLine},    {0xBA, '|', L::VLine},
@@ -126,6 +129,7 @@ TEST(Cp437, FallbackUsesLineDrawingForFramesAndPlainLettersElsewhere)
         {0xE1, 'B', L::None},     {0x41, 'A', L::None},     {0x7E, '~', L::None},
         {0x00, ' ', L::None},     {0xFF, ' ', L::None},     {0x09, 'o', L::None},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const Cp437Fallback f = cp437Fallback(c.byte);
         EXPECT_EQ(f.ascii, c.ascii) << "byte " << hex(c.byte);

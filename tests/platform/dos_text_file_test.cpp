@@ -63,6 +63,7 @@ Read header(bool ok, int taken, std::string stored, bool atEnd = false)
     return {51, 51, '\n', ok, taken, std::move(stored), atEnd};
 }
 
+// clang-format off
 const ReadCase readCases[] = {
     {"49 characters and LF are one line", s49 + "\nnext\n",
      {header(true, 50, s49), header(true, 5, "next"), header(false, 0, "", true)}},
@@ -105,6 +106,7 @@ const ReadCase readCases[] = {
       {133, 133, '\n', true, 1, "", false},
       {133, 133, '\n', true, 1, "z", true}}},
 };
+// clang-format on
 
 class BoundedRead : public TextFileTest, public ::testing::WithParamInterface<ReadCase> {};
 

@@ -143,6 +143,7 @@ void runTable(const std::vector<Case>& cases)
 
 TEST_F(InputDecoderTest, Keys)
 {
+    // clang-format off
     const std::vector<Case> cases = {
         {"letters and space", {U"aZ "}, {key(b::charKey('a')), key(b::charKey('Z')), key(b::Space)}},
         {"CR and LF are Enter", {U"\r\n"}, {key(b::Enter), key(b::Enter)}},
@@ -182,11 +183,13 @@ TEST_F(InputDecoderTest, Keys)
         {"characters outside the code page are dropped", {U"\u4e2d\U0001F600x"}, {key(b::charKey('x'))}},
         {"glyphs of control bytes do not type control codes", {U"\u263a\u2190"}, {}},
     };
+    // clang-format on
     runTable(cases);
 }
 
 TEST_F(InputDecoderTest, SgrMouse)
 {
+    // clang-format off
     const std::vector<Case> cases = {
         {"left press, 1-based to 0-based", {U"\x1b[<0;5;10M"}, {"press L 4,9 held L"}},
         {"drag and release", {U"\x1b[<0;5;10M\x1b[<32;6;10M\x1b[<0;6;10m"},
@@ -203,6 +206,7 @@ TEST_F(InputDecoderTest, SgrMouse)
         {"release of a button pressed before we started", {U"\x1b[<0;1;1m"}, {"release L 0,0 held -"}},
         {"the old X10 report", {U"\x1b[M !!\x1b[M#\"!"}, {"press L 0,0 held L", "release L 1,0 held -"}},
     };
+    // clang-format on
     runTable(cases);
 }
 
@@ -224,6 +228,7 @@ TEST_F(InputDecoderTest, BrokenMouseReportsTypeNothingAndDecodingGoesOn)
 
 TEST_F(InputDecoderTest, TheTerminalsOwnKeyStrings)
 {
+    // clang-format off
     const std::vector<Case> cases = {
         {"a string only the entry names", {U"\x1b[1;2B"}, {key(b::Down)}},
         {"the entry's meaning before the common one", {U"\x1bOw"}, {key(b::F9)}},
@@ -234,6 +239,7 @@ TEST_F(InputDecoderTest, TheTerminalsOwnKeyStrings)
         {"Esc before Alt-x", {U"\x1b\x1bx"}, {key(b::Esc), key(b::AltX)}},
         {"Esc three times", {U"\x1b\x1b\x1b"}, {key(b::Esc), key(b::Esc), key(b::Esc)}},
     };
+    // clang-format on
     runTable(cases);
 
     // A terminal whose keys send ESC and a letter (VT52 style): its keys, not Alt-letters.

@@ -98,6 +98,7 @@ struct FakeTerminal {
                 int first = p.empty() ? 0 : std::stoi(p);
                 const int count = std::max(first, 1);
                 int second = p.find(';') == std::string::npos ? 0 : std::stoi(p.substr(p.find(';') + 1));
+                // clang-format off
                 switch (bytes[end]) {
                 case 'H': y = first - 1; x = second - 1; break;
                 case 'G': x = first - 1; break;
@@ -118,6 +119,7 @@ struct FakeTerminal {
                         screen.at(x + n, y) = Cell{' ', attr};
                     break;
                 }
+                // clang-format on
                 i = end;
             } else if (b == '\n') {
                 if (y == bottom)
@@ -232,6 +234,7 @@ struct Step {
 
 TEST(ScreenWriter, LeavesTheTerminalShowingTheNewBuffer)
 {
+    // clang-format off
     const Step steps[] = {
         {"nothing to something", [] { return ScreenBuffer(); }, [] { return viewer(40, 12, 0); }},
         {"one line down", [] { return viewer(40, 12, 0); }, [] { return viewer(40, 12, 1); }},
@@ -241,6 +244,7 @@ TEST(ScreenWriter, LeavesTheTerminalShowingTheNewBuffer)
         {"text to noise", [] { return viewer(30, 8, 3); }, [] { return randomScreen(30, 8, 3); }},
         {"a new size", [] { return viewer(30, 8, 3); }, [] { return viewer(44, 10, 3); }},
     };
+    // clang-format on
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         ScreenWriter writer(fakeCodes());
@@ -432,6 +436,7 @@ TEST(ScreenWriter, SendsTheShortestCodesForSmallChanges)
     ScreenBuffer before(40, 15);
     before.fill(Cell{'.', 0x17});
     before.at(39, 14) = Cell{'.', 0x16};
+    // clang-format off
     const ByteCase cases[] = {
         {"both colours change: one SGR", [](ScreenBuffer& s) { s.at(5, 2) = Cell{'a', 0x23}; }, "\x1b[3;6H\x1b[33;42ma"},
         {"a full style: one SGR", [](ScreenBuffer& s) { s.at(5, 2) = Cell{'a', 0xA3}; }, "\x1b[3;6H\x1b[0;7;33;42ma"},
@@ -453,6 +458,7 @@ TEST(ScreenWriter, SendsTheShortestCodesForSmallChanges)
         {"far: the absolute move", [](ScreenBuffer& s) { s.at(5, 2) = s.at(30, 8) = Cell{'a', 0x16}; },
          "\x1b[3;6Ha\x1b[9;31Ha"},
     };
+    // clang-format on
     for (const ByteCase& c : cases) {
         SCOPED_TRACE(c.name);
         ScreenWriter writer(ansiCodes());

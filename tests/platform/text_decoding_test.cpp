@@ -52,6 +52,7 @@ struct Case {
 
 TEST(TextDecoding, EachCharacterSetAsATable)
 {
+    // clang-format off
     const std::vector<Case> cases = {
         // UTF-8: valid forms of every length; a character CP437 has keeps its CP437 byte.
         {"ascii", Charset::Utf8, "a~", {{'a', 1, 1, 'a'}, {'~', 1, 1, '~'}}},
@@ -83,6 +84,7 @@ TEST(TextDecoding, EachCharacterSetAsATable)
         // CP437: every byte is its own glyph.
         {"CP437", Charset::Cp437, "\xE9\x80\x1b\xC3", {{0xE9, 1, 1, 0xE9}, {0x80, 1, 1, 0x80}, {27, 1, 1, 27}, {0xC3, 1, 1, 0xC3}}},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(decodeAll(c.bytes, c.charset), c.expected) << c.name;
 }

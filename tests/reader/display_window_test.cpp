@@ -238,6 +238,7 @@ TEST_P(KeyTable, Row)
     if (r.outcome != Outcome::Ends) {
         p.driver().check([&](const HeadlessDriver& d) {
             checked = true;
+            // clang-format off
             switch (r.outcome) {
             case Outcome::Unchanged: EXPECT_TRUE(d.screen() == before) << screenDump(d); break;
             case Outcome::AppHelp: EXPECT_TRUE(shows(d, 9, "To Display Bulletin List")) << screenDump(d); break;
@@ -251,6 +252,7 @@ TEST_P(KeyTable, Row)
             case Outcome::Ends: break;
             }
         });
+            // clang-format on
     }
     p.run();
     if (r.outcome == Outcome::Ends) {
@@ -263,6 +265,7 @@ TEST_P(KeyTable, Row)
     EXPECT_EQ(printed.empty(), r.outcome != Outcome::Printed) << printed;
 }
 
+// clang-format off
 #define ROW(level, key, outcome) KeyRow{Level::level, #key, key, Outcome::outcome}
 
 INSTANTIATE_TEST_SUITE_P(
@@ -277,5 +280,6 @@ INSTANTIATE_TEST_SUITE_P(
         ROW(Box, kbAltX, Unchanged), ROW(Box, kbAltB, Unchanged), ROW(Box, kbF1, Unchanged), ROW(Box, kbF3, Unchanged),
         ROW(Box, kbF10, Unchanged), ROW(Box, kbEsc, Dialog), ROW(Box, kbEnter, Dialog), ROW(Box, kbSpace, Dialog)),
     [](const testing::TestParamInfo<KeyRow>& p) { return "row" + std::to_string(p.index); });
+// clang-format on
 
 }  // namespace

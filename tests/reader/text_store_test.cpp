@@ -129,6 +129,7 @@ TEST(BulletinReader, Utf8LinesCountCharactersAndAreNeverCutInsideOne)
         std::string file;
         std::vector<std::string> lines;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"131 two-byte characters", times(e, 131) + "\n", {times(e, 131)}},
         {"132: the line feed is a line of its own", times(e, 132) + "\n", {times(e, 132), ""}},
@@ -148,6 +149,7 @@ TEST(BulletinReader, Utf8LinesCountCharactersAndAreNeverCutInsideOne)
          {times("a", 130) + "\xE0\x80", "\xAF"}},
         {"CR LF and Ctrl-Z as ever", "caf" + e + "\r\nx\x1a" "y", {"caf" + e, "x"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ScratchDir dir;
         dir.write("b.txt", c.file);
