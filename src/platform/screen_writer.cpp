@@ -315,13 +315,13 @@ void ScreenWriter::setStyle(std::uint8_t attr)
     style_ = attr;
 }
 
-const std::string& ScreenWriter::glyphBytes(Glyph g)
+std::string_view ScreenWriter::glyphBytes(Glyph g)
 {
     if (g < kGlyphUnicode)
-        return codes_.glyphs[g];
+        return codes_.glyphs[g].view();
     unicodeBytes_.clear();
     if (!codes_.unicode)
-        unicodeBytes_ = "?";
+        unicodeBytes_.push_back('?');
     else
         appendGlyphUtf8(unicodeBytes_, g);
     return unicodeBytes_;
@@ -523,8 +523,12 @@ const std::string& ScreenWriter::update(const ScreenBuffer& next, bool placeCurs
         // The bottom-right cell may have been left out, so that row is hashed as it stands.
         shownHash_[y] = codes_.avoidLastCell && y == h - 1 ? rowHash(shown_, y) : nextHash_[y];
     }
-    if (placeCursor && cursorY >= 0 && cursorY < h && cursorX >= 0 && cursorX < next.width())
+    if (placeCursor && cursorY >= 0 && cursorY < h && cursorX >= 0 && cursorX < next.width()) {
         moveTo(cursorY, cursorX);
+        // A shown cursor is where the user types: the next update most likely writes there,
+        // in the colours of that cell.
+        setStyle(next.at(cursorX, cursorY).attr);
+    }
     return out_;
 }
 

@@ -3,6 +3,7 @@
 // that changed, with the terminal's own scrolling where a band of rows moved up or down. It
 // knows no terminal itself: the driver hands it the byte strings of the terminal in use.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -49,7 +50,18 @@ struct TerminalCodes {
     std::array<std::string, 2> flagCodes;
     std::array<std::string, 16> fgCodes, bgCodes;
     // The bytes of each CP437 byte's glyph, and whether it needs the alternate character set.
-    std::array<std::string, 256> glyphs;
+    struct GlyphText {
+        char bytes[7] = {};
+        std::uint8_t size = 0;
+        GlyphText& operator=(std::string_view s)
+        {
+            size = static_cast<std::uint8_t>(std::min(s.size(), sizeof bytes));
+            std::copy_n(s.data(), size, bytes);
+            return *this;
+        }
+        std::string_view view() const { return {bytes, size}; }
+    };
+    std::array<GlyphText, 256> glyphs;  // 7 bytes at most: a UTF-8 character, an ACS byte
     std::array<bool, 256> glyphAlt{};
     std::string altOn, altOff;
     // The terminal takes UTF-8: a glyph beyond CP437 is sent as its characters, and a wide
@@ -98,7 +110,7 @@ private:
     void setStyle(std::uint8_t attr);
     void appendSgr(std::string_view code);
     void putCell(Cell c, int y, int x);
-    const std::string& glyphBytes(Glyph g);
+    std::string_view glyphBytes(Glyph g);
     bool glyphAlt(Glyph g) const { return g < kGlyphUnicode && codes_.glyphAlt[g]; }
     std::size_t moveCost(int y, int x) const;
     bool rowEqual(const ScreenBuffer& next, int y) const;

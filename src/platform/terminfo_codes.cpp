@@ -103,7 +103,8 @@ void terminfoCodes(TerminalCodes& c, ColourDepth colours, const std::array<std::
             st.bgColour = static_cast<std::int8_t>(t.bg);
         }
     }
-    c.glyphs = glyphs;
+    for (std::size_t i = 0; i < glyphs.size(); ++i)
+        c.glyphs[i] = glyphs[i];
     c.glyphAlt = glyphAlt;
     c.altOn = capability(enter_alt_charset_mode);
     c.altOff = capability(exit_alt_charset_mode);

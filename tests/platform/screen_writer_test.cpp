@@ -496,4 +496,21 @@ TEST(ScreenWriter, KeepsTheScrollingRegionForTheNextLine)
     EXPECT_TRUE(term.screen == below) << picture(term.screen);
 }
 
+TEST(ScreenWriter, ACharacterTypedAtTheShownCursorNeedsNoColours)
+{
+    ScreenBuffer field(40, 15);
+    field.fill(Cell{'.', 0x17});
+    for (int x = 10; x < 20; ++x)
+        field.at(x, 5) = Cell{' ', 0x30};
+    ScreenWriter writer(ansiCodes());
+    FakeTerminal term(40, 15);
+    term.apply(writer.update(field, true, 10, 5));
+    ScreenBuffer typed = field;
+    typed.at(10, 5) = Cell{'x', 0x30};
+    const std::string bytes = writer.update(typed, true, 11, 5);
+    term.apply(bytes);
+    EXPECT_TRUE(term.screen == typed) << picture(term.screen);
+    EXPECT_EQ(bytes, "x");
+}
+
 }  // namespace
