@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "program_fixture.h"
 #include "pty_terminal.h"
 #include "support/scratch_dir.h"
 #include "support/visible_bytes.h"
@@ -22,12 +23,13 @@ namespace e2e::hostile {
 namespace fs = std::filesystem;
 
 // The date every run sees: the records written by entry() are current on it.
-inline constexpr const char* today = "QUILLORY_TODAY=20260101";
+inline constexpr std::string_view todayDate = "20260101";
+inline const std::string today = "QUILLORY_TODAY=" + std::string(todayDate);
 
 // One configuration record current on today's date (20000101 to 20921231).
 inline std::string entry(const std::string& fileName, const std::string& title)
 {
-    return fileName + "," + title + ",R,000101,921231\n";
+    return configRecord(fileName, title, "000101", "921231");
 }
 
 // A directory of its own, removed afterwards.
@@ -42,14 +44,10 @@ inline std::unique_ptr<PtyTerminal> startQuillory(const Scratch& scratch,
     PtyOptions options;
     options.cols = cols;
     options.rows = rows;
-    options.workDir = scratch.path();
-    options.env = {today, "QUILLORY_PRINTER=" + (scratch / "PRINTER.OUT").string()};
-    for (std::string& e : env)
-        options.env.push_back(std::move(e));
-    std::vector<std::string> argv{QUILLORY_BINARY};
-    for (std::string& a : args)
-        argv.push_back(std::move(a));
-    return std::make_unique<PtyTerminal>(std::move(argv), std::move(options));
+    options.env = std::move(env);
+    ProgramRun run = programRun(scratch.path(), std::move(args), std::move(options), todayDate,
+        "PRINTER.OUT");
+    return std::make_unique<PtyTerminal>(std::move(run.argv), std::move(run.options));
 }
 
 // While the program runs: its own modes are still in force (nothing from a file switched

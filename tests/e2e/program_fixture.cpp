@@ -27,15 +27,22 @@ std::string textLines(const std::vector<std::string>& lines, std::string_view en
     return out;
 }
 
-PtyTerminal ProgramTest::start(std::vector<std::string> args, PtyOptions options) const
+ProgramRun programRun(const fs::path& dir, std::vector<std::string> args, PtyOptions options,
+    std::string_view today, std::string_view printerFile)
 {
     args.insert(args.begin(), QUILLORY_BINARY);
     options.workDir = dir.string();
     // Prepended, so that the test's own entries replace them.
     options.env.insert(options.env.begin(),
-        {"QUILLORY_TODAY=" + std::string(kToday),
-            "QUILLORY_PRINTER=" + path("printer.out").string()});
-    return PtyTerminal(std::move(args), std::move(options));
+        {"QUILLORY_TODAY=" + std::string(today),
+            "QUILLORY_PRINTER=" + (dir / printerFile).string()});
+    return {std::move(args), std::move(options)};
+}
+
+PtyTerminal ProgramTest::start(std::vector<std::string> args, PtyOptions options) const
+{
+    ProgramRun run = programRun(dir, std::move(args), std::move(options));
+    return PtyTerminal(std::move(run.argv), std::move(run.options));
 }
 
 namespace {

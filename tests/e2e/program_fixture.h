@@ -22,6 +22,16 @@ inline constexpr std::string_view kToday = "20261222";
 std::string configRecord(std::string_view file, std::string_view title,
     std::string_view from = "261201", std::string_view to = "270131");
 
+// The command line and pseudo-terminal options that start the built program in `dir` with
+// these arguments. Today is `today` and the printer is the file `printerFile` there, so that
+// no test can reach a real printer; options.env may change either.
+struct ProgramRun {
+    std::vector<std::string> argv;
+    PtyOptions options;
+};
+ProgramRun programRun(const std::filesystem::path& dir, std::vector<std::string> args,
+    PtyOptions options, std::string_view today = kToday, std::string_view printerFile = "printer.out");
+
 // Lines joined with the given line end, the last one ended too.
 std::string textLines(const std::vector<std::string>& lines, std::string_view end = "\n");
 
