@@ -119,7 +119,7 @@ std::string Report::faultText(const ConfigRecord& r) const
         else
             what = "the code " + quoted(r.fields->recCode, charset_) + " does not begin with R";
         if (r.filled[1])
-            what += " (the title fills its 55 characters without a comma: at most 54 fit)";
+            what += " (the title fills its 55 bytes without a comma: at most 54 fit)";
         break;
     case ConfigFaultKind::param1: what = "the file ends after the code: there is no param1 (first day)"; break;
     case ConfigFaultKind::param2: what = "the file ends after param1: there is no param2 (last day)"; break;
@@ -189,7 +189,7 @@ void Report::record(const ConfigRecord& r)
     for (int i = 0; i < r.fieldsRead && i <= lastToTell; ++i)
         if (r.filled[i])
             warn(r.line, std::string(fieldNames[i]) + " is cut: it runs past its " + std::to_string(budgets[i]) +
-                             (budgets[i] == 1 ? " character" : " characters") + ", and what follows is read as " +
+                             (budgets[i] == 1 ? " byte" : " bytes") + ", and what follows is read as " +
                              leftTo[i]);
     if (r.fieldsRead >= 4 && !realDate(r.first))
         warn(r.line, "param1 " + quoted(t.recParam1, charset_) + " is not a real date (it counts as " +

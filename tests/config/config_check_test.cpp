@@ -105,7 +105,7 @@ TEST(ConfigCheck, ReportsEachRecordAsTheListReadsIt)
          "A.TXT," + std::string(55, 't') + ",R,000101,921231\n",
          {"A.TXT"},
          "C.DAT:1: \"A.TXT\" \"" + std::string(55, 't') + "\": error: the code is empty; it must be R (the "
-         "title fills its 55 characters without a comma: at most 54 fit); the list shows the error box "
+         "title fills its 55 bytes without a comma: at most 54 fit); the list shows the error box "
          "\"Error on field: code\", \"Line No: 1\" and the program ends\n"
          "C.DAT: today 2026-12-22: 0 listed, 0 expired, 0 not yet current; the list ends in an error box, 0 "
          "warnings\n",
@@ -114,7 +114,7 @@ TEST(ConfigCheck, ReportsEachRecordAsTheListReadsIt)
          "A.TXT," + std::string(55, 't') + "ok,R,000101,921231\n",
          {"A.TXT"},
          "C.DAT:1: \"A.TXT\" \"" + std::string(55, 't') + "\": error: the code \"o\" does not begin with R (the "
-         "title fills its 55 characters without a comma: at most 54 fit); the list shows the error box "
+         "title fills its 55 bytes without a comma: at most 54 fit); the list shows the error box "
          "\"Error on field: code\", \"Line No: 1\" and the program ends\n"
          "C.DAT: today 2026-12-22: 0 listed, 0 expired, 0 not yet current; the list ends in an error box, 0 "
          "warnings\n",
@@ -123,7 +123,7 @@ TEST(ConfigCheck, ReportsEachRecordAsTheListReadsIt)
          "A.TXT," + std::string(55, 't') + "R,000101,921231\n",
          {"A.TXT"},
          "C.DAT:1: \"A.TXT\" \"" + std::string(55, 't') + "\" from 2000-01-01 to 2092-12-31: listed\n"
-         "C.DAT:1: warning: the title is cut: it runs past its 54 characters, and what follows is read as the "
+         "C.DAT:1: warning: the title is cut: it runs past its 54 bytes, and what follows is read as the "
          "code\n"
          "C.DAT: today 2026-12-22: 1 listed, 0 expired, 0 not yet current; no error box, 1 warning\n",
          0},
@@ -139,7 +139,7 @@ TEST(ConfigCheck, ReportsEachRecordAsTheListReadsIt)
          "A.TXT,One,R,000101,921231   \nB.TXT,Two,R,000101,921231\n",
          {"A.TXT"},
          "C.DAT:1: \"A.TXT\" \"One\" from 2000-01-01 to 2092-12-31: listed\n"
-         "C.DAT:1: warning: param2 is cut: it runs past its 6 characters, and what follows is read as the next "
+         "C.DAT:1: warning: param2 is cut: it runs past its 6 bytes, and what follows is read as the next "
          "record\n"
          "C.DAT:1: \"  \\nB.TXT\" \"Two\" from 2000-01-01 to 2092-12-31: listed\n"
          "C.DAT:1: warning: \"  \\nB.TXT\" cannot be opened (No such file or directory): choosing it shows the "
