@@ -1,6 +1,7 @@
 #include "framework/draw_buffer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <cstdint>
 #include <string>
@@ -77,8 +78,12 @@ void TDrawBuffer::moveChar(int indent, char c, std::uint8_t attr, int count)
 {
     const int from = std::max(indent, 0);
     const int to = std::min(indent + count, maxViewWidth);
-    if (from < to)
-        std::fill(data + from, data + to, TCell{static_cast<std::uint8_t>(c), attr});
+    // As words, many cells at a time (see the constructor).
+    const TCell cell{static_cast<std::uint8_t>(c), attr};
+    std::uint32_t w;
+    std::memcpy(&w, static_cast<const void*>(&cell), sizeof w);
+    for (int i = from; i < to; ++i)
+        std::memcpy(static_cast<void*>(data + i), &w, sizeof w);
 }
 
 int TDrawBuffer::moveStr(int indent, std::string_view str, std::uint8_t attr)

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,16 @@ std::vector<ShownChar> shownChars(std::string_view text, const TextStyle& style)
 // One row of cells that a view fills before writing it with writeLine or writeBuf.
 class TDrawBuffer {
 public:
+    // Every cell a blank in the default colours. Views make one for each row they draw: the
+    // cells are set as words, many at a time, not one by one as their own initialisers would.
+    TDrawBuffer()
+    {
+        std::uint32_t blank;
+        const TCell cell{};
+        std::memcpy(&blank, static_cast<const void*>(&cell), sizeof blank);
+        for (TCell& c : data)
+            std::memcpy(static_cast<void*>(&c), &blank, sizeof blank);
+    }
     void moveChar(int indent, char c, std::uint8_t attr, int count);
     // Copies text (stopping at a NUL); returns the number of cells written.
     int moveStr(int indent, std::string_view str, std::uint8_t attr);
@@ -50,7 +61,9 @@ public:
     void putAttribute(int indent, std::uint8_t attr);
     void putChar(int indent, char c);
 
-    TCell data[maxViewWidth];
+    union {
+        TCell data[maxViewWidth];
+    };
 };
 
 // Length of a ~highlighted~ text without its tildes.

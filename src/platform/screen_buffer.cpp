@@ -1,5 +1,7 @@
 #include "platform/screen_buffer.h"
 
+#include <cstring>
+
 #include "platform/glyph.h"
 
 namespace platform {
@@ -11,16 +13,36 @@ void ScreenBuffer::resize(int width, int height)
     cells_.assign(static_cast<std::size_t>(width_) * height_, Cell{});
 }
 
+namespace {
+
+// A cell as the 32-bit word it is stored in, so that loops over many cells run many at a time.
+std::uint32_t word(const Cell& c)
+{
+    std::uint32_t w;
+    std::memcpy(&w, &c, sizeof w);
+    return w;
+}
+
+}  // namespace
+
 void ScreenBuffer::fill(Cell c)
 {
+    const std::uint32_t w = word(c);
     for (auto& cell : cells_)
-        cell = c;
+        std::memcpy(static_cast<void*>(&cell), &w, sizeof w);
 }
 
 void ScreenBuffer::settleWide()
 {
     for (int y = 0; y < height_; ++y) {
         Cell* row = &at(0, y);
+        // Most rows hold CP437 glyphs only: one pass that the compiler can do many cells at a time.
+        static const std::uint32_t beyondCp437 = word(Cell{0xFFFFFF & ~(kGlyphUnicode - 1), 0});
+        std::uint32_t any = 0;
+        for (int x = 0; x < width_; ++x)
+            any |= word(row[x]);
+        if ((any & beyondCp437) == 0)
+            continue;
         for (int x = 0; x < width_; ++x) {
             if (row[x].ch == kWideRight) {
                 row[x].ch = ' ';  // its left half was not just before it

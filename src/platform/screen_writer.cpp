@@ -49,7 +49,7 @@ bool ScreenWriter::rowEqual(const ScreenBuffer& next, int y) const
 // likeliest are weighed cell by cell: each row costs the cells that differ, in place or
 // shifted, and the band of rows that gains most is found in one pass (maximum subarray). The
 // rows that the scroll brings in must be written whole afterwards, which counts against it.
-ScreenWriter::Scroll ScreenWriter::bestScroll(const ScreenBuffer& next) const
+ScreenWriter::Scroll ScreenWriter::bestScroll(const ScreenBuffer& next)
 {
     Scroll best;
     const int h = next.height();
@@ -57,17 +57,25 @@ ScreenWriter::Scroll ScreenWriter::bestScroll(const ScreenBuffer& next) const
     if (!codes_.scrollRegion || codes_.scrollForward.empty() || codes_.scrollReverse.empty() || h < 3)
         return best;
 
-    std::vector<std::pair<int, int>> counts;  // (rows matching shifted, shift)
-    for (int k = -(h - 2); k <= h - 2; ++k) {
-        if (k == 0)
+    // For each changed row, the known rows that show what it needs: their distance is a shift.
+    byHash_.clear();
+    for (int z = 0; z < h; ++z)
+        if (!stale_[z])
+            byHash_.emplace_back(shownHash_[z], z);
+    std::sort(byHash_.begin(), byHash_.end());
+    shiftRows_.assign(static_cast<std::size_t>(2 * h), 0);
+    for (int y = 0; y < h; ++y) {
+        if (shownHash_[y] == nextHash_[y])
             continue;
-        int n = 0;
-        for (int y = std::max(0, -k); y < std::min(h, h - k); ++y)
-            if (!stale_[y + k] && shownHash_[y + k] == nextHash_[y] && shownHash_[y] != nextHash_[y])
-                ++n;
-        if (n > 0)
-            counts.emplace_back(n, k);
+        auto same = std::lower_bound(byHash_.begin(), byHash_.end(), std::make_pair(nextHash_[y], 0));
+        for (; same != byHash_.end() && same->first == nextHash_[y]; ++same)
+            if (std::abs(same->second - y) <= h - 2)
+                ++shiftRows_[static_cast<std::size_t>(same->second - y + h)];
     }
+    std::vector<std::pair<int, int>> counts;  // (rows matching shifted, shift)
+    for (int k = -(h - 2); k <= h - 2; ++k)
+        if (k != 0 && shiftRows_[static_cast<std::size_t>(k + h)] > 0)
+            counts.emplace_back(shiftRows_[static_cast<std::size_t>(k + h)], k);
     std::sort(counts.begin(), counts.end(), std::greater<>());
     if (counts.size() > static_cast<std::size_t>(shiftCandidates))
         counts.resize(shiftCandidates);
@@ -77,15 +85,22 @@ ScreenWriter::Scroll ScreenWriter::bestScroll(const ScreenBuffer& next) const
         std::erase_if(counts, [most](const auto& c) { return 2 * c.first < most; });
     }
 
-    // Cells of new row y that differ from what the terminal shows on row `from`.
+    // Cells of new row y that differ from what the terminal shows on row `from`, compared as
+    // the words they are stored in, many at a time.
     auto cost = [&](int y, int from) -> long {
         if (stale_[from])
             return w;
         if (shownHash_[from] == nextHash_[y])
             return 0;
+        const auto* a = reinterpret_cast<const unsigned char*>(&next.at(0, y));
+        const auto* b = reinterpret_cast<const unsigned char*>(&shown_.at(0, from));
         long n = 0;
-        for (int x = 0; x < w; ++x)
-            n += !(next.at(x, y) == shown_.at(x, from));
+        for (std::size_t i = 0; i < static_cast<std::size_t>(w) * sizeof(Cell); i += sizeof(Cell)) {
+            std::uint32_t u, v;
+            std::memcpy(&u, a + i, sizeof u);
+            std::memcpy(&v, b + i, sizeof v);
+            n += u != v;
+        }
         return n;
     };
     std::vector<long> inPlace(static_cast<std::size_t>(h));
@@ -436,49 +451,47 @@ void ScreenWriter::writeStrips(const ScreenBuffer& next)
     const int w = next.width(), h = next.height();
     if (!codes_.cursorDown || h < kStripRows)
         return;
-    auto differs = [&](int x, int y) { return !(next.at(x, y) == shown_.at(x, y)); };
-    // The width of the run of changed cells in one style that starts at (x, y), when it is
-    // short, plain, and the nearest changed cells on either side are in other styles: 0
-    // when there is none.
-    auto runAt = [&](int x, int y) -> int {
-        if (stale_[y] || !differs(x, y))
-            return 0;
-        const std::uint8_t attr = next.at(x, y).attr;
-        int left = x - 1;
-        while (left >= 0 && !differs(left, y))
-            --left;
-        if (left >= 0 && next.at(left, y).attr == attr)
-            return 0;
-        int n = 0;
-        while (x + n < w && differs(x + n, y) && next.at(x + n, y).attr == attr) {
-            if (next.at(x + n, y).ch >= kGlyphUnicode || ++n > kStripWidth)
-                return 0;
-        }
-        int right = x + n;
-        while (right < w && !differs(right, y))
-            ++right;
-        if (right < w && next.at(right, y).attr == attr)
-            return 0;
-        if (codes_.avoidLastCell && y == h - 1 && x + n == w)
-            return 0;
-        return n;
-    };
-    for (int x = 0; x < w; ++x) {
-        for (int y = 0; y + kStripRows <= h;) {
-            const int n = runAt(x, y);
-            int rows = 0;
-            while (n > 0 && y + rows < h && runAt(x, y + rows) == n &&
-                   next.at(x, y + rows).attr == next.at(x, y).attr)
-                ++rows;
-            if (rows < kStripRows) {
-                y += std::max(rows, 1);
+    // The candidates, row by row: runs of changed cells in one style, short and plain, whose
+    // nearest changed neighbours in the row are in other styles.
+    strips_.clear();
+    for (int y = 0; y < h; ++y) {
+        if (stale_[y] || (shownHash_[y] == nextHash_[y] && rowEqual(next, y)))
+            continue;
+        auto differs = [&](int x) { return !(next.at(x, y) == shown_.at(x, y)); };
+        int before = -1;  // the style of the nearest changed cell to the left; -1: none
+        for (int x = 0; x < w;) {
+            if (!differs(x)) {
+                ++x;
                 continue;
             }
-            for (int r = y; r < y + rows; ++r)
-                for (int i = 0; i < n; ++i)
-                    putCell(next.at(x + i, r), r, x + i);
-            y += rows;
+            const std::uint8_t attr = static_cast<std::uint8_t>(next.at(x, y).attr);
+            const int from = x;
+            bool plain = true;
+            for (; x < w && differs(x) && next.at(x, y).attr == attr; ++x)
+                plain = plain && next.at(x, y).ch < kGlyphUnicode;
+            int after = x;
+            while (after < w && !differs(after))
+                ++after;
+            const bool lastCell = codes_.avoidLastCell && y == h - 1 && x == w;
+            if (plain && x - from <= kStripWidth && before != attr && !lastCell &&
+                (after == w || next.at(after, y).attr != attr))
+                strips_.push_back({from, y, x - from, attr});
+            before = attr;
         }
+    }
+    if (strips_.size() < static_cast<std::size_t>(kStripRows))
+        return;
+    std::stable_sort(strips_.begin(), strips_.end(), [](const Strip& a, const Strip& b) { return a.x < b.x; });
+    for (std::size_t i = 0; i < strips_.size();) {
+        std::size_t j = i + 1;
+        while (j < strips_.size() && strips_[j].x == strips_[i].x && strips_[j].width == strips_[i].width &&
+               strips_[j].attr == strips_[i].attr && strips_[j].y == strips_[j - 1].y + 1)
+            ++j;
+        if (j - i >= static_cast<std::size_t>(kStripRows))
+            for (std::size_t k = i; k < j; ++k)
+                for (int c = 0; c < strips_[k].width; ++c)
+                    putCell(next.at(strips_[k].x + c, strips_[k].y), strips_[k].y, strips_[k].x + c);
+        i = j;
     }
 }
 
@@ -490,7 +503,7 @@ const std::string& ScreenWriter::update(const ScreenBuffer& next, bool placeCurs
     const int h = next.height();
     if (!valid_ || shown_.width() != next.width() || shown_.height() != h) {
         shown_.resize(next.width(), h);
-        stale_.assign(static_cast<std::size_t>(h), true);
+        stale_.assign(static_cast<std::size_t>(h), 1);
         shownHash_.assign(static_cast<std::size_t>(h), 0);
         if (alt_)
             out_ += codes_.altOff;
@@ -507,9 +520,10 @@ const std::string& ScreenWriter::update(const ScreenBuffer& next, bool placeCurs
         cursorY_ = cursorX_ = -1;
         valid_ = true;
     }
+    // A row the terminal shows as it stands keeps its hash: a comparison is cheaper.
     nextHash_.resize(static_cast<std::size_t>(h));
     for (int y = 0; y < h; ++y)
-        nextHash_[y] = rowHash(next, y);
+        nextHash_[y] = !stale_[y] && rowEqual(next, y) ? shownHash_[y] : rowHash(next, y);
 
     const Scroll s = bestScroll(next);
     if (s.gain > 0)

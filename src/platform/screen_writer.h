@@ -100,7 +100,7 @@ private:
         int shift = 0;            // > 0: rows move up by shift; < 0: down
         long gain = 0;
     };
-    Scroll bestScroll(const ScreenBuffer& next) const;
+    Scroll bestScroll(const ScreenBuffer& next);
     void applyScroll(const Scroll& s, const ScreenBuffer& next);
     void writeRow(const ScreenBuffer& next, int y);
     void writeStrips(const ScreenBuffer& next);
@@ -117,7 +117,9 @@ private:
 
     TerminalCodes codes_;
     ScreenBuffer shown_;
-    std::vector<bool> stale_;  // rows whose contents on the terminal are unknown
+    std::vector<std::uint8_t> stale_;  // rows whose contents on the terminal are unknown
+    std::vector<std::pair<std::uint64_t, int>> byHash_;  // bestScroll's known rows by hash
+    std::vector<int> shiftRows_;                          // and its count of rows per shift
     std::vector<std::uint64_t> shownHash_, nextHash_;
     bool valid_ = false;
     int cursorY_ = -1, cursorX_ = -1;  // -1: unknown
@@ -128,6 +130,11 @@ private:
     int style_ = -1;                   // attribute in force; -1: unknown
     std::size_t sgrEnd_ = std::string::npos;  // out_ ends at this size in an SGR sequence of ours
     bool alt_ = false;
+    struct Strip {
+        int x, y, width;
+        std::uint8_t attr;
+    };
+    std::vector<Strip> strips_;  // writeStrips' candidates, kept for their room
     std::string out_;
     std::string unicodeBytes_;  // glyphBytes of the last glyph beyond CP437
 };

@@ -332,6 +332,8 @@ TEST(ScreenWriter, ErasesARunOfBlanksInsteadOfWritingIt)
 }
 
 
+TerminalCodes ansiCodes();
+
 // Cells of a row of Unicode text, as the bulletin window draws them: wide characters with
 // their right half, a combining mark in the cell of its base. (The characters here have no
 // CP437 byte, which the fake terminal would show as '?'.)
@@ -367,19 +369,21 @@ TEST(ScreenWriter, WideCharactersAndCombiningMarksOnAUnicodeTerminal)
         {"wide over two narrow", screen(U"\u4E2D\u4E2D\u4E2D\u4E2D\u4E2D\u4E2D", U"\U0001F600")},
         {"the same again", screen(U"\u4E2D\u4E2D\u4E2D\u4E2D\u4E2D\u4E2D", U"\U0001F600")},
     };
-    TerminalCodes codes = fakeCodes();
-    codes.unicode = true;
-    ScreenWriter writer(std::move(codes));
-    FakeTerminal term(12, 3);
-    term.unicode = true;
-    for (const auto& [name, after] : steps) {
-        SCOPED_TRACE(name);
-        const std::string& bytes = writer.update(after);
-        term.apply(bytes);
-        EXPECT_TRUE(term.screen == after) << term.screen.rowUtf8(0) << "|" << term.screen.rowUtf8(1)
-                                          << "\n" << after.rowUtf8(0) << "|" << after.rowUtf8(1);
-        if (std::string(name) == "the same again") {
-            EXPECT_EQ(bytes, "");
+    // With the plain codes, and with the relative moves that weigh columns of short runs.
+    for (TerminalCodes codes : {fakeCodes(), ansiCodes()}) {
+        codes.unicode = true;
+        ScreenWriter writer(std::move(codes));
+        FakeTerminal term(12, 3);
+        term.unicode = true;
+        for (const auto& [name, after] : steps) {
+            SCOPED_TRACE(name);
+            const std::string& bytes = writer.update(after);
+            term.apply(bytes);
+            EXPECT_TRUE(term.screen == after) << term.screen.rowUtf8(0) << "|" << term.screen.rowUtf8(1)
+                                              << "\n" << after.rowUtf8(0) << "|" << after.rowUtf8(1);
+            if (std::string(name) == "the same again") {
+                EXPECT_EQ(bytes, "");
+            }
         }
     }
 }
