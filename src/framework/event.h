@@ -28,6 +28,8 @@ struct KeyDownEvent {
     std::uint16_t keyCode = 0;
     std::uint8_t charCode = 0;
     std::uint8_t scanCode = 0;
+    // The printable character typed, as Unicode; one that CP437 lacks has charCode 0.
+    char32_t unicode = 0;
 };
 
 struct MessageEvent {
@@ -47,6 +49,7 @@ struct TEvent {
         keyDown.keyCode = code;
         keyDown.charCode = static_cast<std::uint8_t>(code & 0xFF);
         keyDown.scanCode = static_cast<std::uint8_t>(code >> 8);
+        keyDown.unicode = 0;
     }
     void setCommand(std::uint16_t w, std::uint16_t command, void* info = nullptr)
     {

@@ -27,6 +27,7 @@ void TEventQueue::next(TEvent& event, platform::TerminalDriver& driver, const Ho
             return;
         case InputEvent::Type::Key:
             event.setKey(in.keyCode);
+            event.keyDown.unicode = in.unicode;
             return;
         case InputEvent::Type::Resize:
             if (hooks.resized)

@@ -4,13 +4,21 @@
 #include <cctype>
 
 #include "framework/keys.h"
+#include "platform/text_decoding.h"
 
 namespace {
-// Letters, digits, the underscore and every glyph of the upper half (CP437's accented letters).
-bool isWordChar(char ch)
+using platform::Glyph;
+
+// Letters, digits, the underscore, every glyph of the upper half (CP437's accented letters)
+// and every other character but Unicode's punctuation blocks.
+bool isWordChar(Glyph g)
 {
-    const auto c = static_cast<unsigned char>(ch);
-    return c >= 0x80 || c == '_' || std::isalnum(c);
+    if (g < 0x80)
+        return g == '_' || std::isalnum(static_cast<unsigned char>(g));
+    if (g < platform::kGlyphUnicode)
+        return true;
+    const Glyph c = (g & ~platform::kGlyphWide) - platform::kGlyphUnicode;
+    return !(c >= 0x2000 && c <= 0x206F) && !(c >= 0x3000 && c <= 0x303F);
 }
 }  // namespace
 
@@ -37,22 +45,33 @@ void TInputLine::draw()
     const int len = static_cast<int>(data.size());
     TDrawBuffer b;
     b.moveChar(0, ' ', color, width);
-    if (firstPos < len)
-        b.moveBuf(1, data.data() + firstPos, color, std::min(len - firstPos, textWidth()));
-    const int l = std::clamp(selStart - firstPos, 0, textWidth());
-    const int r = std::clamp(selEnd - firstPos, 0, textWidth());
-    for (int i = l; i < r; ++i)
-        b.putAttribute(i + 1, selColor);
+    const int end = std::min(width, 1 + textWidth());
+    int x = 1;
+    for (int i = firstPos; i < len && x < end; ++i) {
+        const Glyph g = data[static_cast<std::size_t>(i)];
+        const auto attr = i >= selStart && i < selEnd ? selColor : color;
+        b.putAttribute(x, attr);
+        if (platform::isWide(g)) {
+            if (x + 1 >= end)
+                break;  // cut by the field's end: a blank
+            b.data[x].ch = g;
+            b.data[x + 1].ch = platform::kWideRight;
+            b.putAttribute(x + 1, attr);
+            x += 2;
+        } else {
+            b.data[x++].ch = g;
+        }
+    }
     if (firstPos > 0) {
         b.putChar(0, '\x11');  // ◄
         b.putAttribute(0, arrowColor);
     }
-    if (len - firstPos > textWidth() && width > 1) {
+    if (columns(firstPos, len) > textWidth() && width > 1) {
         b.putChar(width - 1, '\x10');  // ►
         b.putAttribute(width - 1, arrowColor);
     }
     writeLine(0, 0, width, size.y, b);
-    cursor = {curPos - firstPos + 1, 0};
+    cursor = {columns(firstPos, curPos) + 1, 0};
 }
 
 void TInputLine::setState(std::uint16_t aState, bool enable)
@@ -64,9 +83,48 @@ void TInputLine::setState(std::uint16_t aState, bool enable)
 
 void TInputLine::setData(std::string_view text)
 {
-    data.assign(text.substr(0, static_cast<std::size_t>(maxLen)));
+    const std::string_view kept = text.substr(0, static_cast<std::size_t>(maxLen));
+    data.assign(kept.begin(), kept.end());
+    for (Glyph& g : data)
+        g &= 0xFF;  // from char, which may be signed
     firstPos = 0;
     selectAll(true);
+}
+
+std::string TInputLine::getData() const
+{
+    std::string text;
+    for (Glyph g : data)
+        if (g < platform::kGlyphUnicode)
+            text += static_cast<char>(g);
+    return text;
+}
+
+void TInputLine::setGlyphs(std::span<const Glyph> text)
+{
+    data.assign(text.begin(), text.begin() + std::min<std::ptrdiff_t>(std::ssize(text), maxLen));
+    firstPos = 0;
+    selectAll(true);
+}
+
+int TInputLine::columns(int from, int to) const
+{
+    int n = 0;
+    for (int i = std::max(from, 0); i < to && i < static_cast<int>(data.size()); ++i)
+        n += platform::isWide(data[static_cast<std::size_t>(i)]) ? 2 : 1;
+    return n;
+}
+
+int TInputLine::charAtColumn(int column) const
+{
+    const int len = static_cast<int>(data.size());
+    int i = firstPos;
+    for (int x = 0; i < len; ++i) {
+        x += platform::isWide(data[static_cast<std::size_t>(i)]) ? 2 : 1;
+        if (x > column)
+            break;
+    }
+    return i;
 }
 
 void TInputLine::selectAll(bool enable)
@@ -84,8 +142,11 @@ void TInputLine::placeCursor(int pos)
     // The text and the cell after it, where the insertion point may stand, fill the field
     // as far as they can.
     const int tw = std::max(1, textWidth());
-    firstPos = std::clamp(firstPos, std::max(0, curPos - (tw - 1)), curPos);
-    firstPos = std::min(firstPos, std::max(0, len + 1 - tw));
+    firstPos = std::clamp(firstPos, 0, curPos);
+    while (firstPos < curPos && columns(firstPos, curPos) > tw - 1)
+        ++firstPos;
+    while (firstPos > 0 && columns(firstPos - 1, len) + 1 <= tw)
+        --firstPos;
     drawView();
 }
 
@@ -93,7 +154,7 @@ bool TInputLine::deleteSelection()
 {
     if (selStart >= selEnd)
         return false;
-    data.erase(static_cast<std::size_t>(selStart), static_cast<std::size_t>(selEnd - selStart));
+    data.erase(data.begin() + selStart, data.begin() + selEnd);
     const int at = selStart;
     selStart = selEnd = 0;
     placeCursor(at);
@@ -119,11 +180,20 @@ int TInputLine::wordRight(int pos) const
     return pos;
 }
 
-bool TInputLine::handleKey(std::uint16_t keyCode, std::uint8_t charCode)
+void TInputLine::insertChar(Glyph g)
+{
+    deleteSelection();
+    if (static_cast<int>(data.size()) < maxLen) {
+        data.insert(data.begin() + curPos, g);
+        placeCursor(curPos + 1);
+    }
+}
+
+bool TInputLine::handleKey(const KeyDownEvent& key)
 {
     const int len = static_cast<int>(data.size());
     int to = curPos;
-    switch (ctrlToArrow(keyCode)) {
+    switch (ctrlToArrow(key.keyCode)) {
     case kbLeft: to = curPos - 1; break;
     case kbRight: to = curPos + 1; break;
     case kbHome: to = 0; break;
@@ -132,24 +202,27 @@ bool TInputLine::handleKey(std::uint16_t keyCode, std::uint8_t charCode)
     case kbCtrlRight: to = wordRight(curPos); break;
     case kbBack:
         if (!deleteSelection() && curPos > 0) {
-            data.erase(static_cast<std::size_t>(curPos - 1), 1);
+            data.erase(data.begin() + (curPos - 1));
             placeCursor(curPos - 1);
         }
         return true;
     case kbDel:
         if (!deleteSelection() && curPos < len) {
-            data.erase(static_cast<std::size_t>(curPos), 1);
+            data.erase(data.begin() + curPos);
             placeCursor(curPos);
         }
         return true;
-    default:
-        if (charCode < 0x20)
+    case 0:
+        // A character that CP437 lacks; a combining mark has no cell of its own to go in.
+        if (key.unicode == 0)
             return false;
-        deleteSelection();
-        if (static_cast<int>(data.size()) < maxLen) {
-            data.insert(static_cast<std::size_t>(curPos), 1, static_cast<char>(charCode));
-            placeCursor(curPos + 1);
-        }
+        if (const int w = platform::charWidth(key.unicode); w > 0)
+            insertChar(platform::glyphOf(key.unicode, w == 2));
+        return true;
+    default:
+        if (key.charCode < 0x20)
+            return false;
+        insertChar(key.charCode);
         return true;
     }
     // A cursor key leaves the selected text as it is and only unselects it.
@@ -164,7 +237,7 @@ void TInputLine::handleEvent(TEvent& event)
     if (!(state & sfSelected))
         return;
     if (event.what == evKeyDown) {
-        if (handleKey(event.keyDown.keyCode, event.keyDown.charCode))
+        if (handleKey(event.keyDown))
             clearEvent(event);
     } else if (event.what == evMouseDown) {
         if (event.mouse.doubleClick) {
@@ -179,10 +252,10 @@ void TInputLine::handleEvent(TEvent& event)
             const int x = makeLocal(event.mouse.where).x;
             if (x < 1)
                 placeCursor(firstPos - 1);
-            else if (x >= size.x - 1 && static_cast<int>(data.size()) - firstPos > textWidth())
-                placeCursor(firstPos + textWidth());
+            else if (x >= size.x - 1 && columns(firstPos, static_cast<int>(data.size())) > textWidth())
+                placeCursor(charAtColumn(textWidth()));
             else
-                placeCursor(firstPos + x - 1);
+                placeCursor(charAtColumn(x - 1));
         } while (mouseEvent(event, evMouseMove | evMouseAuto));
         clearEvent(event);
     }

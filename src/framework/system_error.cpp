@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "framework/draw_buffer.h"
 #include "framework/keys.h"
@@ -21,7 +22,16 @@ constexpr const char* cancelKey = "~Esc~ Cancel";
 constexpr std::uint64_t busyDelayMs = 1000;
 
 // The bottom row: the message from column 1, then the keys (if any) after `gap` blanks.
-void showLine(const char* message, const char* keys, int gap, std::uint8_t color, std::uint8_t keyAttr)
+std::vector<platform::Glyph> glyphsOf(const char* text)
+{
+    std::vector<platform::Glyph> glyphs;
+    for (const char* p = text ? text : ""; *p; ++p)
+        glyphs.push_back(static_cast<unsigned char>(*p));
+    return glyphs;
+}
+
+void showLine(std::span<const platform::Glyph> message, const char* keys, int gap, std::uint8_t color,
+              std::uint8_t keyAttr)
 {
     TProgram* app = TProgram::application;
     platform::TerminalDriver* t = platform::terminal();
@@ -41,7 +51,17 @@ void showLine(const char* message, const char* keys, int gap, std::uint8_t color
     }
     TDrawBuffer b;
     b.moveChar(0, ' ', color, screen.width());
-    int n = 1 + b.moveStr(1, message ? message : "", color);
+    int n = 1;
+    const int end = std::min(screen.width(), maxViewWidth);
+    for (platform::Glyph g : message) {
+        const int w = platform::isWide(g) ? 2 : 1;
+        if (n + w > end)
+            break;
+        b.data[n].ch = g;
+        if (w == 2)
+            b.data[n + 1].ch = platform::kWideRight;
+        n += w;
+    }
     if (keys)
         b.moveCStr(n + gap, keys, static_cast<std::uint16_t>(keyAttr << 8 | color));
     for (int x = 0; x < screen.width() && x < maxViewWidth; ++x)
@@ -80,7 +100,7 @@ bool systemErrorLine(const char* message)
     if (!app || !t)
         return false;
     app->paintScreen();
-    showLine(message, answers, 2, lineColor, keyColor);
+    showLine(glyphsOf(message), answers, 2, lineColor, keyColor);
     bool retry = false;
     for (;;) {
         platform::InputEvent in = t->read(-1);
@@ -88,7 +108,7 @@ bool systemErrorLine(const char* message)
             if (in.keyCode == kbEnter) { retry = true; break; }
             if (in.keyCode == kbEsc) break;
         } else if (repaintsFor(in)) {
-            showLine(message, answers, 2, lineColor, keyColor);
+            showLine(glyphsOf(message), answers, 2, lineColor, keyColor);
         } else if (in.type == platform::InputEvent::Type::Hangup) {
             break;
         }
@@ -97,7 +117,9 @@ bool systemErrorLine(const char* message)
     return retry;
 }
 
-void systemMessageLine(const char* message)
+void systemMessageLine(const char* message) { systemMessageLine(glyphsOf(message)); }
+
+void systemMessageLine(std::span<const platform::Glyph> message)
 {
     TProgram* app = TProgram::application;
     platform::TerminalDriver* t = platform::terminal();
@@ -107,15 +129,16 @@ void systemMessageLine(const char* message)
     // A message wider than the row loses its middle, not its end: what went wrong is said
     // first and why last, and a long path between them is what can be spared. It is cut
     // for the width of the moment, again after every change of size.
-    const std::string whole = message ? message : "";
-    auto show = [&whole, t] {
-        std::string text = whole;
+    auto show = [message, t] {
+        std::vector<platform::Glyph> text(message.begin(), message.end());
         const std::size_t room = static_cast<std::size_t>(std::max(t->width() - 2, 3));
         if (text.size() > room) {
             const std::size_t head = (room - 3) / 2;
-            text = text.substr(0, head) + "..." + text.substr(text.size() - (room - 3 - head));
+            text.erase(text.begin() + static_cast<std::ptrdiff_t>(head),
+                       text.end() - static_cast<std::ptrdiff_t>(room - 3 - head));
+            text.insert(text.begin() + static_cast<std::ptrdiff_t>(head), 3, '.');
         }
-        showLine(text.c_str(), nullptr, 0, lineColor, keyColor);
+        showLine(text, nullptr, 0, lineColor, keyColor);
     };
     show();
     for (;;) {
@@ -148,7 +171,7 @@ bool TBusyLine::cancelled()
     }
     // Shown again every time: a fault line may have taken the row meanwhile. Only what
     // differs from the terminal's screen is sent.
-    showLine(text_, cancelKey, 1, busyColor, busyKeyColor);
+    showLine(glyphsOf(text_), cancelKey, 1, busyColor, busyKeyColor);
     for (;;) {
         platform::InputEvent in = t->read(0);
         switch (in.type) {
@@ -162,7 +185,7 @@ bool TBusyLine::cancelled()
             return cancelled_ = true;
         default:
             if (repaintsFor(in))
-                showLine(text_, cancelKey, 1, busyColor, busyKeyColor);
+                showLine(glyphsOf(text_), cancelKey, 1, busyColor, busyKeyColor);
             break;
         }
     }

@@ -4,6 +4,9 @@
 // the status line and puts it back when done.
 
 #include <cstdint>
+#include <span>
+
+#include "platform/glyph.h"
 
 // Shows a one-line message on the bottom screen row with "~Enter~ Retry  ~Esc~ Cancel",
 // waits for Enter (true: retry) or Esc (false), and puts the row back.
@@ -13,6 +16,8 @@ bool systemErrorLine(const char* message);
 // clicked; that input does nothing else. Then puts the row back. A message wider than the
 // row keeps its start and its end with "..." between them.
 void systemMessageLine(const char* message);
+// The same for a message in glyphs (Unicode text in another character set than CP437).
+void systemMessageLine(std::span<const platform::Glyph> message);
 
 // While a job runs in the event handler: once it has run for about a second, the bottom row
 // shows the text with "~Esc~ Cancel" until the job ends (the object goes).

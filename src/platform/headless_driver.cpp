@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/bios_keys.h"
+#include "platform/cp437.h"
 
 namespace platform {
 
@@ -25,6 +26,20 @@ HeadlessDriver& HeadlessDriver::text(const std::string& typed)
 {
     for (unsigned char c : typed)
         key(bios::charKey(c));
+    return *this;
+}
+
+HeadlessDriver& HeadlessDriver::typed(std::u32string_view chars)
+{
+    for (char32_t c : chars) {
+        key(0);
+        InputEvent& e = steps_.back().event;
+        if (c < 0x80)
+            e.keyCode = bios::charKey(static_cast<unsigned char>(c));
+        else if (auto byte = cp437FromUnicode(c); byte && *byte >= 0x80)
+            e.keyCode = *byte;
+        e.unicode = c;
+    }
     return *this;
 }
 

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/terminal_driver.h"
 
@@ -21,6 +22,9 @@ public:
     // Script steps, run in order.
     HeadlessDriver& key(std::uint16_t keyCode);
     HeadlessDriver& text(const std::string& typed);  // printable ASCII, one key each
+    // Characters as a terminal's keys type them when the decoder passes on those that CP437
+    // lacks: the CP437 key where there is one, else code 0, and the character beside.
+    HeadlessDriver& typed(std::u32string_view chars);
     HeadlessDriver& press(int x, int y, std::uint8_t button = kMouseLeft);
     HeadlessDriver& release(int x, int y, std::uint8_t button = kMouseLeft);
     HeadlessDriver& move(int x, int y);               // motion with the held buttons

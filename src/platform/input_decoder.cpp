@@ -64,12 +64,19 @@ constexpr std::size_t kMaxSequence = 24;
 // SGR coordinates and button codes have at most this many digits (a 99999-column screen).
 constexpr std::size_t kMaxNumberDigits = 5;
 
-InputEvent keyEvent(std::uint16_t code)
+InputEvent keyEvent(std::uint16_t code, char32_t unicode = 0)
 {
     InputEvent e;
     e.type = InputEvent::Type::Key;
     e.keyCode = code;
+    e.unicode = unicode;
     return e;
+}
+
+// Neither a C0 or C1 control nor DEL.
+bool isPrintable(char32_t c)
+{
+    return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0);
 }
 
 bool isAsciiAlnum(char32_t c)
@@ -136,6 +143,8 @@ void InputDecoder::useEightBitCharacters(const std::array<char32_t, 128>& upperH
     upperHalf_ = upperHalf;
     utf8Left_ = 0;
 }
+
+void InputDecoder::typeCharactersWithoutCp437(bool enable) { typeUnicode_ = enable; }
 
 int InputDecoder::waitMs(std::uint64_t nowMs) const
 {
@@ -266,7 +275,9 @@ void InputDecoder::feedChar(char32_t c, std::vector<InputEvent>& out)
         if (c == 0x1B) {
             state_ = State::Esc;
         } else if (std::uint16_t key = characterKey(c)) {
-            out.push_back(keyEvent(key));
+            out.push_back(keyEvent(key, isPrintable(c) ? c : 0));
+        } else if (typeUnicode_ && isPrintable(c)) {
+            out.push_back(keyEvent(0, c));
         }
         return;
 

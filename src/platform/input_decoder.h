@@ -28,6 +28,10 @@ public:
     // Bytes 128..255 stand for single characters, as the table says (0: types nothing),
     // in place of UTF-8.
     void useEightBitCharacters(const std::array<char32_t, 128>& upperHalf);
+    // Every key that types a printable character carries it as Unicode as well. Off (as
+    // the DOS keyboard had it), a character that CP437 lacks types nothing; on, it comes as
+    // a key with code 0 and the character.
+    void typeCharactersWithoutCp437(bool enable);
 
     // Decodes the bytes of one read that arrived at nowMs and appends the events they complete.
     void feed(std::string_view bytes, std::uint64_t nowMs, std::vector<InputEvent>& out);
@@ -60,6 +64,7 @@ private:
     int sequenceWaitMs_;
     std::vector<std::pair<std::string, std::uint16_t>> keyStrings_;  // without the leading ESC
     bool eightBit_ = false;
+    bool typeUnicode_ = false;
     std::array<char32_t, 128> upperHalf_{};
     // A UTF-8 character being put together: the bytes still to come, its value so far and the
     // least value its length may carry (anything less is an overlong form).

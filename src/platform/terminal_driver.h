@@ -27,6 +27,9 @@ struct InputEvent {
 
     Type type = Type::Timeout;
     std::uint16_t keyCode = 0;
+    // For a key that types a printable character: the character. A character that CP437
+    // lacks comes with keyCode 0.
+    char32_t unicode = 0;
     MouseAction action = MouseAction::Press;
     int x = 0;
     int y = 0;

@@ -11,6 +11,7 @@
 #include "platform/input_decoder.h"
 #include "platform/process_exit.h"
 #include "platform/screen_writer.h"
+#include "platform/settings.h"
 #include "platform/terminal_glyphs.h"
 #include "platform/terminal_input.h"
 #include "platform/terminal_restore.h"
@@ -79,6 +80,8 @@ TtyDriver::TtyDriver(TerminalSetup setup)
         }
         input_.decoder().useEightBitCharacters(upper);
     }
+    // Text shown in another character set than CP437 can be searched for what it shows.
+    input_.decoder().typeCharactersWithoutCp437(settings().charset != Charset::Cp437);
     enterProgramModes();
     updateSize();
     // Should it fail, the program finds out when it reads.

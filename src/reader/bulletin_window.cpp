@@ -91,7 +91,7 @@ void TBulletinWindow::openFind()
 
 void TBulletinWindow::findAgain(bool forward)
 {
-    if (lastFindText[0] == '\0')
+    if (lastFindText.empty())
         openFind();
     else
         runFind(forward);
@@ -102,12 +102,13 @@ void TBulletinWindow::runFind(bool forward)
     TBulletinViewer* v = viewer();
     if (!v)
         return;
-    if (lastFindText[0] == '\0') {
+    if (lastFindText.empty()) {
         v->clearFind();
     } else if (!v->find(lastFindText, forward)) {
-        std::string text = "Not found: ";
-        text += lastFindText;
-        systemMessageLine(text.c_str());
+        const std::string_view notFound = "Not found: ";
+        FindText text(notFound.begin(), notFound.end());
+        text.insert(text.end(), lastFindText.begin(), lastFindText.end());
+        systemMessageLine(text);
     }
 }
 
@@ -151,7 +152,7 @@ void TBulletinViewer::draw()
             const char* line = bulletinLines[j];
             if (delta.x >= 0)
                 b.moveText(0, line, bulletinStyle, color, delta.x, width);
-            if (highlight[0] != '\0') {
+            if (!highlight.empty()) {
                 // Every match, also one that the view shows only in part.
                 for (const ShownMatch& m : shownMatches(line, highlight, bulletinStyle))
                     for (int x = std::max(m.column, delta.x); x < m.column + m.columns; ++x)
@@ -163,10 +164,9 @@ void TBulletinViewer::draw()
     }
 }
 
-bool TBulletinViewer::find(const char* text, bool forward)
+bool TBulletinViewer::find(const FindText& text, bool forward)
 {
-    std::strncpy(highlight, text, findTextLength);
-    highlight[findTextLength] = '\0';
+    highlight = text;
     drawView();
     const int from = foundLine >= 0 && delta.y == foundTop ? foundLine : delta.y;
     const int count = std::min<int>(bulletinLineCount, maxBulletinLines);
@@ -182,7 +182,7 @@ bool TBulletinViewer::find(const char* text, bool forward)
 
 void TBulletinViewer::clearFind()
 {
-    highlight[0] = '\0';
+    highlight.clear();
     foundLine = foundTop = -1;
     drawView();
 }

@@ -34,14 +34,14 @@ public:
     // the last search put it, after the line that search found), shows the line found as the
     // first one and as much sideways as the match needs, and highlights every match in view
     // from now on. False, with the view left where it is, when the text is nowhere.
-    bool find(const char* text, bool forward);
+    bool find(const FindText& text, bool forward);
     // No more highlighting, and the next search starts from the line shown first.
     void clearFind();
     // The horizontal scroll range for the lines in the store, in columns shown.
     static int shownColumnLimit();
 
 private:
-    char highlight[findTextLength + 1] = {};
+    FindText highlight;
     int foundLine = -1;  // the line the last search found, and the first line it showed
     int foundTop = -1;
 };

@@ -1,7 +1,5 @@
 #include "reader/find_dialog.h"
 
-#include <cstring>
-
 #include "framework/button.h"
 #include "framework/commands.h"
 #include "framework/desk_top.h"
@@ -9,9 +7,9 @@
 #include "framework/input_line.h"
 #include "framework/program.h"
 
-char lastFindText[findTextLength + 1] = {};
+FindText lastFindText;
 
-bool showFindDialog(char* text)
+bool showFindDialog(FindText& text)
 {
     auto* d = new TDialog(TRect(0, 0, 44, 8), "Find");
     d->options |= ofCentered;
@@ -21,12 +19,10 @@ bool showFindDialog(char* text)
     d->insert(new TButton(TRect(22, 4, 34, 6), "Cancel", cmCancel, bfNormal));
     // The buttons came in after the field; the field is the one that takes the keys.
     field->select();
-    field->setData(text);
+    field->setGlyphs(text);
     const bool ok = TProgram::deskTop->execView(d) == cmOK;
-    if (ok) {
-        std::strncpy(text, field->getData().c_str(), findTextLength);
-        text[findTextLength] = '\0';
-    }
+    if (ok)
+        text = field->glyphs();
     destroy(d);
     return ok;
 }

@@ -23,6 +23,57 @@ bool matchesAt(std::string_view line, std::size_t at, std::string_view text, boo
     return true;
 }
 
+bool caseMatters(std::span<const platform::Glyph> text)
+{
+    return std::any_of(text.begin(), text.end(), [](platform::Glyph g) { return g >= 'A' && g <= 'Z'; });
+}
+
+// A shown glyph against a typed one: the wide mark aside, the same glyph, or the same
+// letter in another ASCII case.
+bool sameGlyph(platform::Glyph shown, platform::Glyph typed, bool exact)
+{
+    shown &= ~platform::kGlyphWide;
+    typed &= ~platform::kGlyphWide;
+    if (exact || shown >= platform::kGlyphUnicode || typed >= platform::kGlyphUnicode)
+        return shown == typed;
+    return lower(static_cast<unsigned char>(shown)) == lower(static_cast<unsigned char>(typed));
+}
+
+std::vector<ShownMatch> glyphMatches(std::string_view line, std::span<const platform::Glyph> text,
+                                     const TextStyle& style)
+{
+    std::vector<ShownMatch> matches;
+    const std::vector<ShownChar> shown = shownChars(line, style);
+    if (text.empty() || text.size() > shown.size())
+        return matches;
+    const bool exact = caseMatters(text);
+    for (std::size_t at = 0; at + text.size() <= shown.size();) {
+        bool same = true;
+        for (std::size_t i = 0; i < text.size() && same; ++i)
+            same = sameGlyph(shown[at + i].glyph, text[i], exact);
+        if (!same) {
+            ++at;
+            continue;
+        }
+        const ShownChar& last = shown[at + text.size() - 1];
+        matches.push_back({shown[at].column, last.column + last.columns - shown[at].column});
+        at += text.size();
+    }
+    return matches;
+}
+
+// The text in CP437 bytes; nullopt when it holds a character that CP437 lacks.
+std::optional<std::string> cp437Text(std::span<const platform::Glyph> text)
+{
+    std::string bytes;
+    for (platform::Glyph g : text) {
+        if (g >= platform::kGlyphUnicode)
+            return std::nullopt;
+        bytes += static_cast<char>(g);
+    }
+    return bytes;
+}
+
 std::optional<int> findFrom(std::string_view line, std::string_view text, int from, bool exact)
 {
     if (text.empty() || text.size() > line.size() || from < 0)
@@ -63,50 +114,20 @@ std::vector<ShownMatch> shownMatches(std::string_view line, std::string_view tex
             matches.push_back({column, static_cast<int>(text.size())});
         return matches;
     }
-    const std::vector<ShownChar> shown = shownChars(line, style);
-    if (text.empty() || text.size() > shown.size())
-        return matches;
-    const bool exact = caseMatters(text);
-    for (std::size_t at = 0; at + text.size() <= shown.size();) {
-        bool same = true;
-        for (std::size_t i = 0; i < text.size() && same; ++i) {
-            const platform::Glyph g = shown[at + i].glyph;
-            const auto t = static_cast<unsigned char>(text[i]);
-            same = g < platform::kGlyphUnicode &&
-                   (exact ? g == t : lower(static_cast<unsigned char>(g)) == lower(t));
-        }
-        if (!same) {
-            ++at;
-            continue;
-        }
-        const ShownChar& last = shown[at + text.size() - 1];
-        matches.push_back({shown[at].column, last.column + last.columns - shown[at].column});
-        at += text.size();
-    }
-    return matches;
+    FindText glyphs;
+    for (char c : text)
+        glyphs.push_back(static_cast<unsigned char>(c));
+    return glyphMatches(line, glyphs, style);
 }
 
-std::optional<LineMatch> findLine(const char* const* lines, int count, std::string_view text,
-                                  int from, bool forward, const TextStyle& style)
+std::vector<ShownMatch> shownMatches(std::string_view line, std::span<const platform::Glyph> text,
+                                     const TextStyle& style)
 {
-    if (count <= 0 || text.empty())
-        return std::nullopt;
-    int i;
-    if (forward)
-        i = from + 1 >= 0 && from + 1 < count ? from + 1 : 0;
-    else
-        i = from - 1 >= 0 ? std::min(from - 1, count - 1) : count - 1;
-    for (int n = 0; n < count; ++n) {
-        std::string_view line = lines[i] ? std::string_view(lines[i]) : std::string_view();
-        if (style.plain()) {
-            if (auto column = findInLine(line, text))
-                return LineMatch{i, *column, static_cast<int>(text.size())};
-        } else if (const std::vector<ShownMatch> m = shownMatches(line, text, style); !m.empty()) {
-            return LineMatch{i, m.front().column, m.front().columns};
-        }
-        i = forward ? (i + 1) % count : (i + count - 1) % count;
-    }
-    return std::nullopt;
+    if (const auto bytes = cp437Text(text))
+        return shownMatches(line, *bytes, style);
+    if (style.plain())
+        return {};  // a line shown in CP437 shows none of its characters
+    return glyphMatches(line, text, style);
 }
 
 int columnToShow(int first, int width, int column, int length)
@@ -116,4 +137,62 @@ int columnToShow(int first, int width, int column, int length)
     if (column + length > first + width)
         return column + length - width;
     return first;
+}
+
+namespace {
+
+// The first line, in the order findLine gives, where `match` finds the text.
+template <class Match>
+std::optional<LineMatch> firstLineWith(const char* const* lines, int count, int from, bool forward,
+                                       Match match)
+{
+    if (count <= 0)
+        return std::nullopt;
+    int i;
+    if (forward)
+        i = from + 1 >= 0 && from + 1 < count ? from + 1 : 0;
+    else
+        i = from - 1 >= 0 ? std::min(from - 1, count - 1) : count - 1;
+    for (int n = 0; n < count; ++n) {
+        std::string_view line = lines[i] ? std::string_view(lines[i]) : std::string_view();
+        if (const std::optional<ShownMatch> m = match(line))
+            return LineMatch{i, m->column, m->columns};
+        i = forward ? (i + 1) % count : (i + count - 1) % count;
+    }
+    return std::nullopt;
+}
+
+std::optional<ShownMatch> firstOf(const std::vector<ShownMatch>& matches)
+{
+    if (matches.empty())
+        return std::nullopt;
+    return matches.front();
+}
+
+}  // namespace
+
+std::optional<LineMatch> findLine(const char* const* lines, int count, std::string_view text,
+                                  int from, bool forward, const TextStyle& style)
+{
+    if (text.empty())
+        return std::nullopt;
+    return firstLineWith(lines, count, from, forward, [&](std::string_view line) -> std::optional<ShownMatch> {
+        if (!style.plain())
+            return firstOf(shownMatches(line, text, style));
+        if (auto column = findInLine(line, text))
+            return ShownMatch{*column, static_cast<int>(text.size())};
+        return std::nullopt;
+    });
+}
+
+std::optional<LineMatch> findLine(const char* const* lines, int count,
+                                  std::span<const platform::Glyph> text, int from, bool forward,
+                                  const TextStyle& style)
+{
+    if (const auto bytes = cp437Text(text))
+        return findLine(lines, count, *bytes, from, forward, style);
+    if (style.plain())
+        return std::nullopt;  // a line shown in CP437 shows none of its characters
+    return firstLineWith(lines, count, from, forward,
+                         [&](std::string_view line) { return firstOf(glyphMatches(line, text, style)); });
 }

@@ -3,10 +3,15 @@
 // over the lines: they know nothing of windows.
 
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "framework/draw_buffer.h"
+#include "platform/glyph.h"
+
+// A search text as typed: the glyphs of its characters (CP437 bytes where CP437 has them).
+using FindText = std::vector<platform::Glyph>;
 
 // Case is ignored unless the text holds a capital letter; then it must match exactly.
 bool caseMatters(std::string_view text);
@@ -28,6 +33,10 @@ struct ShownMatch {
 // Every match in a line shown in a style, in columns shown. The text (typed, in CP437)
 // matches the characters that show its glyphs, whatever bytes the line holds them in.
 std::vector<ShownMatch> shownMatches(std::string_view line, std::string_view text, const TextStyle& style);
+// The same for a text with characters that CP437 lacks, which only a line shown in another
+// character set can show.
+std::vector<ShownMatch> shownMatches(std::string_view line, std::span<const platform::Glyph> text,
+                                     const TextStyle& style);
 
 struct LineMatch {
     int line;
@@ -43,6 +52,9 @@ struct LineMatch {
 // A null line counts as empty. Nothing is found in no lines or for an empty text.
 std::optional<LineMatch> findLine(const char* const* lines, int count, std::string_view text,
                                   int from, bool forward, const TextStyle& style = {});
+std::optional<LineMatch> findLine(const char* const* lines, int count,
+                                  std::span<const platform::Glyph> text, int from, bool forward,
+                                  const TextStyle& style);
 
 // The first column to show so that `length` columns from `column` are in sight in a view
 // `width` columns wide that now shows from `first`: `first` itself when they already are,

@@ -36,6 +36,22 @@ TEST_F(CharsetTest, Utf8BulletinWithWideCharactersAndTabStops)
     // No byte of the file reaches the terminal as a control: what was sent is only the
     // writer's own sequences and the characters.
     EXPECT_EQ(t.output().find('\t'), std::string::npos);
+    // Characters that CP437 lacks go into the Find box and are found as the window shows
+    // them: a wide one brings its line to the top, a dash wraps back to the first line.
+    t.send("/");
+    ASSERT_TRUE(shows(t, " Find "));
+    t.send("\xE8\xAA\x9E");
+    EXPECT_TRUE(t.waitFor([&] { return t.text(22, 10, 2) == "\xE8\xAA\x9E" && t.cursor() == Pos{24, 10}; }))
+        << t.screen();
+    t.send(key::Enter);
+    EXPECT_TRUE(t.waitFor([&] { return t.text(1, 4, 10) == "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E| x "; }))
+        << t.screen();
+    t.send("/");
+    ASSERT_TRUE(shows(t, " Find "));
+    t.send("\xE2\x80\x94 \xC2\xA3");
+    t.send(key::Enter);
+    EXPECT_TRUE(t.waitFor([&] { return t.text(1, 4, 12) == "Caf\xC3\xA9 \xE2\x80\x94 \xC2\xA3" "1.80"; }))
+        << t.screen();
     t.send(key::alt('x'));
     EXPECT_TRUE(t.waitExit().exitedWith(0));
 }

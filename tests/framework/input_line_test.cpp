@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/commands.h"
@@ -10,6 +11,8 @@
 #include "framework/dialog.h"
 #include "framework/input_line.h"
 #include "framework/keys.h"
+#include "platform/cp437.h"
+#include "platform/glyph.h"
 #include "support/headless_app.h"
 #include "support/screen_text.h"
 
@@ -95,6 +98,90 @@ TEST(InputLine, LeavesOtherKeysToItsOwner)
         EXPECT_EQ(e.what, evKeyDown) << e;
         EXPECT_EQ(line.getData(), "abc") << e;
     }
+}
+
+// A key as the decoder gives it when it passes on characters that CP437 lacks.
+TEvent typedChar(char32_t c)
+{
+    TEvent e;
+    e.setKey(0);
+    if (c < 0x80)
+        e.setKey(bk::charKey(static_cast<unsigned char>(c)));
+    else if (auto byte = platform::cp437FromUnicode(c); byte && *byte >= 0x80)
+        e.setKey(*byte);
+    e.keyDown.unicode = c;
+    return e;
+}
+
+TEvent keyEvent(std::uint16_t code)
+{
+    TEvent e;
+    e.setKey(code);
+    return e;
+}
+
+std::vector<TEvent> typedChars(std::u32string_view chars)
+{
+    std::vector<TEvent> events;
+    for (char32_t c : chars)
+        events.push_back(typedChar(c));
+    return events;
+}
+
+std::vector<TEvent> operator+(std::vector<TEvent> a, const std::vector<TEvent>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The field's characters as UTF-8.
+std::string shownText(const TInputLine& line)
+{
+    std::string s;
+    for (platform::Glyph g : line.glyphs())
+        platform::appendGlyphUtf8(s, g);
+    return s;
+}
+
+TEST(InputLine, CharactersThatCp437Lacks)
+{
+    struct Case {
+        const char* name;
+        std::vector<TEvent> events;
+        std::string text;  // UTF-8
+        int cursor;
+        int maxLen = 20;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"a capital I with diaeresis between letters CP437 has", typedChars(U"NA\u00CFVE"), "NAÏVE", 5},
+        {"a dash and a euro sign", typedChars(U"\u2014\u20AC"), "—€", 2},
+        {"wide characters: one character each", typedChars(U"\u6771\u4EAC"), "東京", 2},
+        {"Backspace deletes a wide character whole", typedChars(U"\u6771\u4EAC") + std::vector{keyEvent(kbBack)}, "東", 1},
+        {"Left steps over a wide character", typedChars(U"\u6771\u4EAC") + std::vector{keyEvent(kbLeft)} + typedChars(U"-"), "東-京", 2},
+        {"Del deletes the character at the cursor", typedChars(U"\u20AC\u2014x") + std::vector{keyEvent(kbHome), keyEvent(kbDel)}, "—x", 0},
+        {"a CP437 accent still goes in as its byte", typedChars(U"caf\u00E9"), "café", 4},
+        {"a combining mark is not taken", typedChars(U"e\u0301"), "e", 1},
+        {"the maximum counts characters, wide ones too", typedChars(U"\u6771\u4EAC\u90FD"), "東京", 2, 2},
+        {"a dash parts words", typedChars(U"ab\u2014\u6771\u4EAC") + std::vector{keyEvent(kbCtrlLeft)}, "ab—東京", 3},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        TInputLine line(TRect(0, 0, 12, 1), c.maxLen);
+        line.setState(sfSelected, true);
+        for (TEvent e : c.events) {
+            line.handleEvent(e);
+            EXPECT_EQ(e.what, evNothing) << c.name << ": key " << e << " not taken";
+        }
+        EXPECT_EQ(shownText(line), c.text) << c.name;
+        EXPECT_EQ(line.curPos, c.cursor) << c.name;
+    }
+    // What the CP437 text leaves out.
+    TInputLine line(TRect(0, 0, 12, 1), 20);
+    line.setState(sfSelected, true);
+    for (TEvent e : typedChars(U"\u00E9\u20AC!"))
+        line.handleEvent(e);
+    EXPECT_EQ(line.getData(), "\x82!");
 }
 
 // A box with a 12-cell field at screen (23,11): its text from column 24, ten cells.
@@ -253,4 +340,42 @@ TEST(InputLine, TheCursorShowsOnlyWhileTheFieldHasTheFocus)
     EXPECT_FALSE(h.driver().exhausted());
 }
 
+// The field's cells as a Unicode terminal shows them.
+std::string fieldCells(const HeadlessDriver& d)
+{
+    platform::ScreenBuffer row(12, 1);
+    for (int i = 0; i < 12; ++i)
+        row.at(i, 0) = d.screen().at(fieldX + i, fieldY);
+    return row.rowUtf8(0);
+}
+
+TEST(InputLine, WideAndOtherUnicodeCharactersOnScreen)
+{
+    HeadlessApp h;
+    FieldBox f(h, "");
+    // 東京 NAÏVE—€: twelve cells of text in a field of ten.
+    h.driver().typed(U"\u6771\u4EAC NA\u00CFVE\u2014\u20AC").check([](const HeadlessDriver& d) {
+        EXPECT_EQ(fieldCells(d), "◄ NAÏVE—€   ") << "the next character back is wide: no room";
+        EXPECT_EQ(d.cursorX(), fieldX + 9);
+    });
+    h.driver().key(kbHome).check([](const HeadlessDriver& d) {
+        EXPECT_EQ(fieldCells(d), " 東京 NAÏVE►");
+        EXPECT_EQ(d.cursorX(), fieldX + 1);
+    });
+    h.driver().key(kbRight).key(kbRight).check([](const HeadlessDriver& d) {
+        EXPECT_EQ(d.cursorX(), fieldX + 5) << "after two wide characters";
+    });
+    // A wide character that the field's end cuts shows as a blank.
+    h.driver().key(kbEnd);
+    for (int i = 0; i < 7; ++i)
+        h.driver().key(kbBack);
+    h.driver().typed(U"\u90FD\u6771\u4EAC\u90FD").key(kbHome).check([](const HeadlessDriver& d) {
+        EXPECT_EQ(fieldCells(d), " 東京 都東 ►");
+        EXPECT_EQ(d.cursorX(), fieldX + 1);
+    });
+    h.driver().key(kbEsc);
+    f.run();
+}
+
 }  // namespace
+

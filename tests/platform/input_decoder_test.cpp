@@ -281,6 +281,46 @@ TEST_F(InputDecoderTest, EightBitCharacters)
     EXPECT_EQ(take(), (std::vector<std::string>{key(0x0082), key(0x00E1), "press L 128,129 held L"}));
 }
 
+// With characters that CP437 lacks passed on: every printable character typed comes with
+// its Unicode value, and the key code stays what it is without them.
+TEST_F(InputDecoderTest, CharactersThatCp437LacksWhenPassedOn)
+{
+    auto typed = [](std::uint16_t code, char32_t c) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "key %04X U+%04X", code, static_cast<unsigned>(c));
+        return std::string(buf);
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"ASCII: its key and itself", {U"a "}, {typed(b::charKey('a'), 'a'), typed(b::Space, ' ')}},
+        {"CP437's upper half: its byte and itself", {U"\u00e9\u00df"}, {typed(0x0082, 0xE9), typed(0x00E1, 0xDF)}},
+        {"a dash, a euro sign, a capital I with diaeresis: code 0",
+         {U"\u2014\u20ac\u00cf"}, {typed(0, 0x2014), typed(0, 0x20AC), typed(0, 0xCF)}},
+        {"wide characters and one beyond the first plane", {U"\u6771\u4eac\U0001F600"},
+         {typed(0, 0x6771), typed(0, 0x4EAC), typed(0, 0x1F600)}},
+        {"glyphs of control bytes come as characters", {U"\u263a"}, {typed(0, 0x263A)}},
+        {"controls carry no character", {U"\r\t\x7f\x01"},
+         {typed(b::Enter, 0), typed(b::Tab, 0), typed(b::Back, 0), typed(b::ctrlKey('a'), 0)}},
+        {"C1 controls type nothing", {U"\u0085\u009bx"}, {typed(b::charKey('x'), 'x')}},
+        {"Alt with one: Esc, then the character", {U"\x1b\u20ac"}, {typed(b::Esc, 0), typed(0, 0x20AC)}},
+        {"keys that send sequences carry none", {U"\x1b[A\x1bOP"}, {typed(b::Up, 0), typed(b::F1, 0)}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        Harness h;
+        h.decoder.typeCharactersWithoutCp437(true);
+        for (const auto& chunk : c.input) {
+            h.decoder.feed(utf8(chunk), h.now, h.out);
+            h.now += 200;
+            h.decoder.expire(h.now, h.out);
+        }
+        std::vector<std::string> got;
+        for (const InputEvent& e : h.out)
+            got.push_back(typed(e.keyCode, e.unicode));
+        EXPECT_EQ(got, c.expected) << c.what << ": " << printable(c.input);
+    }
+}
+
 TEST_F(InputDecoderTest, X10CoordinatesBeyondAsciiAreRawBytes)
 {
     decoder.feed("\x1b[M \xc8\x80", now, out);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_decoding.h"
 #include "reader/find_text.h"
 
 std::ostream& operator<<(std::ostream& os, const ShownMatch& m)
@@ -129,4 +130,49 @@ TEST(ShownMatches, ColumnsAsShownInEverySet)
         EXPECT_EQ(shownMatches(c.line, c.text, c.style), c.expected) << c.name;
 }
 
+// A text as the Find box holds it when typed: a glyph a character, Unicode where CP437 lacks it.
+FindText typedText(std::u32string_view chars)
+{
+    FindText text;
+    for (char32_t c : chars)
+        text.push_back(platform::glyphOf(c, platform::charWidth(c) == 2));
+    return text;
+}
+
+TEST(ShownMatches, TypedCharactersThatCp437Lacks)
+{
+    const TextStyle utf8{platform::Charset::Utf8, 0};
+    const TextStyle latin1{platform::Charset::Latin1, 0};
+    // "Café — €5, 東京 NAÏVE" in UTF-8: 東京 takes columns 11 to 14.
+    const std::string line = "Caf\xC3\xA9 \xE2\x80\x94 \xE2\x82\xAC" "5, \xE6\x9D\xB1\xE4\xBA\xAC NA\xC3\x8FVE";
+    struct Case {
+        const char* name;
+        std::string line;
+        std::u32string text;
+        TextStyle style;
+        std::vector<ShownMatch> expected;
+    };
+    const std::vector<Case> cases = {
+        {"a dash", line, U"\u2014", utf8, {{5, 1}}},
+        {"the euro sign with what follows", line, U"\u20AC5", utf8, {{7, 2}}},
+        {"a wide word: two columns a character", line, U"\u6771\u4EAC", utf8, {{11, 4}}},
+        {"a wide character and a narrow one after it", line, U"\u4EAC N", utf8, {{13, 4}}},
+        {"a letter CP437 lacks, beside ones it has", line, U"NA\u00CFVE", utf8, {{16, 5}}},
+        {"its lower case is another character", line, U"na\u00EFve", utf8, {}},
+        {"an accent CP437 has, typed with a dash", line, U"\u00E9 \u2014", utf8, {{3, 3}}},
+        {"the euro sign in Latin-1 (Windows-1252 0x80)", "Price: \x80" "5", U"\u20AC", latin1, {{7, 1}}},
+        {"a CP437 line shows no such character", "Price: \x80" "5", U"\u20AC", TextStyle{}, {}},
+        {"typed CP437 characters match as before", "abcabc", U"bc", TextStyle{}, {{1, 2}, {4, 2}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shownMatches(c.line, typedText(c.text), c.style), c.expected) << c.name;
+
+    const char* const lines[] = {"plain", line.c_str(), "\xE6\x9D\xB1\xE4\xBA\xAC again"};
+    EXPECT_EQ(findLine(lines, 3, typedText(U"\u6771\u4EAC"), 0, true, utf8), (LineMatch{1, 11}));
+    EXPECT_EQ(findLine(lines, 3, typedText(U"\u6771\u4EAC"), 1, true, utf8), (LineMatch{2, 0}));
+    EXPECT_EQ(findLine(lines, 3, typedText(U"\u6771\u4EAC"), 2, false, utf8)->columns, 4);
+    EXPECT_EQ(findLine(lines, 3, typedText(U"\u2014"), 0, true, TextStyle{}), std::nullopt);
+}
+
 }  // namespace
+

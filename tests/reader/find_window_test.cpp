@@ -60,7 +60,7 @@ struct Finder : ProgramRun {
     Finder()
     {
         lastWindowNumber = 0;
-        lastFindText[0] = '\0';
+        lastFindText.clear();
         dir.write("QXDATA.DAT", currentRecord("DIR.TXT", "Staff telephone directory") +
                                     currentRecord("EMPTY.TXT", "Nothing yet"));
         dir.write("DIR.TXT", directory());
