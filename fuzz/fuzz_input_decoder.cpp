@@ -2,7 +2,8 @@
 // in reads, resizes, and time passing between them.
 //
 // Input: byte 0 is the escape delay in milliseconds (the user's ESCDELAY), its top bit set
-// for an 8-bit character set in place of UTF-8. Then, byte by byte:
+// for an 8-bit character set in place of UTF-8, the next one for characters that CP437
+// lacks passed on. Then, byte by byte:
 //   0xF8 t      t milliseconds pass without input (the read times out)
 //   0xF9        the terminal was resized
 //   0xFA        the read so far ends here
@@ -38,13 +39,16 @@ constexpr std::pair<const char*, std::uint16_t> kKeyStrings[] = {
 // clang-format on
 
 // Checks the events that the decoder gave from index `from` on.
-void checkEvents(const std::vector<InputEvent>& out, std::size_t from)
+void checkEvents(const std::vector<InputEvent>& out, std::size_t from, bool passesOn)
 {
     for (std::size_t i = from; i < out.size(); ++i) {
         const InputEvent& e = out[i];
         switch (e.type) {
         case InputEvent::Type::Key:
-            FUZZ_CHECK(e.keyCode != 0);
+            // A key without a code is a printable character that CP437 lacks.
+            FUZZ_CHECK(e.keyCode != 0 || (passesOn && e.unicode >= 0xA0));
+            FUZZ_CHECK(e.unicode == 0 || (e.unicode >= 0x20 && e.unicode != 0x7F &&
+                                          !(e.unicode >= 0x80 && e.unicode < 0xA0) && e.unicode <= 0x10FFFF));
             break;
         case InputEvent::Type::Resize:
             break;
@@ -73,8 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 1)
         return 0;
-    const int delay = data[0] & 0x7F;
+    const int delay = data[0] & 0x3F;
+    const bool passesOn = (data[0] & 0x40) != 0;
     platform::InputDecoder decoder(delay);
+    decoder.typeCharactersWithoutCp437(passesOn);
     for (const auto& [bytes, key] : kKeyStrings)
         decoder.mapKeyString(bytes, key);
     if (data[0] & 0x80) {
@@ -98,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return;
         const std::size_t from = out.size();
         decoder.feed(read, now, out);
-        checkEvents(out, from);
+        checkEvents(out, from, passesOn);
         checkWait();
         // Nothing the terminal sends gives more than a few events per byte.
         FUZZ_CHECK(out.size() - from <= 3 * read.size());
@@ -112,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         now += static_cast<std::uint64_t>(wait);
         const std::size_t from = out.size();
         decoder.expire(now, out);
-        checkEvents(out, from);
+        checkEvents(out, from, passesOn);
         // A started sequence never keeps the program waiting past its deadline.
         FUZZ_CHECK(decoder.waitMs(now) == -1);
     };
@@ -145,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         default:  // 0xFA: the read has ended
             break;
         }
-        checkEvents(out, from);
+        checkEvents(out, from, passesOn);
         checkWait();
         // Settling gives at most an Esc before the sequence and two keys; a resize one more.
         FUZZ_CHECK(out.size() - from <= (op == 0xF9 ? 4u : 3u));
