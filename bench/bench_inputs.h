@@ -38,7 +38,10 @@ public:
         state_ ^= state_ << 17;
         return static_cast<unsigned>(state_ >> 11);
     }
-    int between(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<unsigned>(hi - lo + 1)); }
+    int between(int lo, int hi)
+    {
+        return lo + static_cast<int>(next() % static_cast<unsigned>(hi - lo + 1));
+    }
 
 private:
     unsigned long long state_;

@@ -28,9 +28,8 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: quillory_bench [--json FILE] [--size COLSxROWS]... [--quiet MS] "
-                 "[--only PROGRAM] [--quillory PATH] [--readers N]\n");
+    std::fprintf(stderr, "usage: quillory_bench [--json FILE] [--size COLSxROWS]... [--quiet MS] "
+                         "[--only PROGRAM] [--quillory PATH] [--readers N]\n");
     return 2;
 }
 
@@ -76,7 +75,10 @@ int main(int argc, char** argv)
 
     for (const char* peer : {"less", "dialog"}) {
         if (!platform::executableOnPath(peer))
-            std::fprintf(stderr, "quillory_bench: %s is not installed (tools/bench.sh installs it); its runs will fail\n", peer);
+            std::fprintf(
+                stderr,
+                "quillory_bench: %s is not installed (tools/bench.sh installs it); its runs will fail\n",
+                peer);
     }
 
     char dirTemplate[] = "/tmp/quillory-bench-XXXXXX";
@@ -96,7 +98,8 @@ int main(int argc, char** argv)
         for (const bench::RunPlan& plan : bench::standardPlans(dir, quillory, FLOOR_BINARY)) {
             if (!only.empty() && plan.program != only)
                 continue;
-            std::fprintf(stderr, "%dx%d %s (%s)...\n", cols, rows, plan.program.c_str(), plan.view.c_str());
+            std::fprintf(stderr, "%dx%d %s (%s)...\n", cols, rows, plan.program.c_str(),
+                         plan.view.c_str());
             results.push_back(bench::runPlan(plan, cols, rows, timing));
         }
     }

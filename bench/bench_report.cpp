@@ -30,7 +30,10 @@ const KeyGroupResult* findGroup(const RunResult* r, const std::string& name)
     return nullptr;
 }
 
-double perKey(std::size_t total, int keys) { return keys > 0 ? static_cast<double>(total) / keys : 0; }
+double perKey(std::size_t total, int keys)
+{
+    return keys > 0 ? static_cast<double>(total) / keys : 0;
+}
 
 std::string fmt(const char* format, double v)
 {
@@ -86,7 +89,8 @@ void printRows(std::ostream& out, const std::string& title, const std::vector<st
 }
 
 // The rows comparing Quillory (first) with each peer, for one view and size.
-std::vector<Row> compare(std::vector<const RunResult*> tried, const std::vector<std::string>& groups)
+std::vector<Row> compare(std::vector<const RunResult*> tried,
+                         const std::vector<std::string>& groups)
 {
     std::vector<const RunResult*> runs;  // the runs that gave figures
     for (const RunResult* r : tried)
@@ -106,30 +110,38 @@ std::vector<Row> compare(std::vector<const RunResult*> tried, const std::vector<
                (floor > 0 ? fmt("%.2fx", bytes / floor) : std::string("-")) + ")";
     };
 
-    addRow("start ms", [](const RunResult& r) { return fmt("%.2f", r.startMs); },
-           [](const RunResult& r) { return r.startMs; });
-    addRow("start bytes / floor",
-           [&](const RunResult& r) { return bytesCell(static_cast<double>(r.startBytes), static_cast<double>(r.startFloor)); },
-           [](const RunResult& r) { return static_cast<double>(r.startBytes); });
+    addRow(
+        "start ms", [](const RunResult& r) { return fmt("%.2f", r.startMs); },
+        [](const RunResult& r) { return r.startMs; });
+    addRow(
+        "start bytes / floor",
+        [&](const RunResult& r) {
+            return bytesCell(static_cast<double>(r.startBytes), static_cast<double>(r.startFloor));
+        },
+        [](const RunResult& r) { return static_cast<double>(r.startBytes); });
     if (runs[0] && runs[0]->openMs) {
         rows.push_back({"open (Enter) ms", {fmt("%.2f", *runs[0]->openMs)}, {}});
         rows.push_back({"open bytes / floor",
-                        {bytesCell(static_cast<double>(runs[0]->openBytes), static_cast<double>(runs[0]->openFloor))}, {}});
+                        {bytesCell(static_cast<double>(runs[0]->openBytes),
+                                   static_cast<double>(runs[0]->openFloor))},
+                        {}});
     }
     for (const std::string& name : groups) {
         auto timesOf = [name](const RunResult& r) {
             const KeyGroupResult* g = findGroup(&r, name);
             return g ? summarize(g->ms) : Summary{};
         };
-        addRow(name + " ms median / p95",
-               [&](const RunResult& r) {
-                   Summary t = timesOf(r);
-                   return t.count ? fmt("%.3f", t.median) + " / " + fmt("%.3f", t.p95) : std::string("-");
-               },
-               [&](const RunResult& r) {
-                   Summary t = timesOf(r);
-                   return t.count ? t.median : -1.0;
-               });
+        addRow(
+            name + " ms median / p95",
+            [&](const RunResult& r) {
+                Summary t = timesOf(r);
+                return t.count ? fmt("%.3f", t.median) + " / " + fmt("%.3f", t.p95)
+                               : std::string("-");
+            },
+            [&](const RunResult& r) {
+                Summary t = timesOf(r);
+                return t.count ? t.median : -1.0;
+            });
         // The ratio column shows both: medians / 95th percentiles.
         for (std::size_t i = 1; i < runs.size(); ++i) {
             if (!runs[0] || !runs[i])
@@ -138,21 +150,25 @@ std::vector<Row> compare(std::vector<const RunResult*> tried, const std::vector<
             if (q.count && p.count)
                 rows.back().ratios[i - 1] = ratio(q.median, p.median) + "/" + ratio(q.p95, p.p95);
         }
-        addRow(name + " keys changing screen",
-               [name](const RunResult& r) {
-                   const KeyGroupResult* g = findGroup(&r, name);
-                   return g ? std::to_string(g->answered) + " of " + std::to_string(g->sent) : std::string("-");
-               },
-               [](const RunResult&) { return -1.0; });
-        addRow(name + " bytes/key / floor",
-               [&](const RunResult& r) {
-                   const KeyGroupResult* g = findGroup(&r, name);
-                   return g ? bytesCell(perKey(g->bytes, g->sent), perKey(g->floor, g->sent)) : std::string("-");
-               },
-               [name](const RunResult& r) {
-                   const KeyGroupResult* g = findGroup(&r, name);
-                   return g ? perKey(g->bytes, g->sent) : -1.0;
-               });
+        addRow(
+            name + " keys changing screen",
+            [name](const RunResult& r) {
+                const KeyGroupResult* g = findGroup(&r, name);
+                return g ? std::to_string(g->answered) + " of " + std::to_string(g->sent)
+                         : std::string("-");
+            },
+            [](const RunResult&) { return -1.0; });
+        addRow(
+            name + " bytes/key / floor",
+            [&](const RunResult& r) {
+                const KeyGroupResult* g = findGroup(&r, name);
+                return g ? bytesCell(perKey(g->bytes, g->sent), perKey(g->floor, g->sent))
+                         : std::string("-");
+            },
+            [name](const RunResult& r) {
+                const KeyGroupResult* g = findGroup(&r, name);
+                return g ? perKey(g->bytes, g->sent) : -1.0;
+            });
     }
     for (const std::string& name : groups) {
         auto cpuOf = [name](const RunResult& r) -> const CpuResult* {
@@ -163,25 +179,29 @@ std::vector<Row> compare(std::vector<const RunResult*> tried, const std::vector<
         };
         if (!runs[0] || !cpuOf(*runs[0]))
             continue;
-        addRow(name + " CPU us/key (1000)",
-               [&](const RunResult& r) {
-                   const CpuResult* c = cpuOf(r);
-                   if (!c || c->usPerKey < 0)
-                       return std::string("-");
-                   return fmt("%.1f", c->usPerKey) +
-                          (c->unanswered ? " (" + std::to_string(c->unanswered) + " silent)" : "");
-               },
-               [&](const RunResult& r) {
-                   const CpuResult* c = cpuOf(r);
-                   return c ? c->usPerKey : -1.0;
-               });
+        addRow(
+            name + " CPU us/key (1000)",
+            [&](const RunResult& r) {
+                const CpuResult* c = cpuOf(r);
+                if (!c || c->usPerKey < 0)
+                    return std::string("-");
+                return fmt("%.1f", c->usPerKey) +
+                       (c->unanswered ? " (" + std::to_string(c->unanswered) + " silent)" : "");
+            },
+            [&](const RunResult& r) {
+                const CpuResult* c = cpuOf(r);
+                return c ? c->usPerKey : -1.0;
+            });
     }
     if (runs[0])
         for (const UpdateResult& u : runs[0]->updates)
             rows.push_back({u.name + " bytes / floor",
-                            {bytesCell(static_cast<double>(u.bytes), static_cast<double>(u.floor))}, {}});
-    addRow("peak RSS KiB", [](const RunResult& r) { return fmt("%.0f", static_cast<double>(r.peakKb)); },
-           [](const RunResult& r) { return static_cast<double>(r.peakKb); });
+                            {bytesCell(static_cast<double>(u.bytes), static_cast<double>(u.floor))},
+                            {}});
+    addRow(
+        "peak RSS KiB",
+        [](const RunResult& r) { return fmt("%.0f", static_cast<double>(r.peakKb)); },
+        [](const RunResult& r) { return static_cast<double>(r.peakKb); });
     return rows;
 }
 
@@ -206,12 +226,15 @@ void printTable(std::ostream& out, const std::vector<RunResult>& runs, const Tim
         const std::string size = std::to_string(cols) + " x " + std::to_string(rows);
         printRows(out, "Bulletin text, " + size, {"Quillory", "less", "dialog --textbox", "floor"},
                   {"Q/less", "Q/dialog", "Q/floor"},
-                  compare({findRun(runs, "Quillory", "text", cols, rows), findRun(runs, "less", "text", cols, rows),
-                           findRun(runs, "dialog", "text", cols, rows), findRun(runs, "floor", "text", cols, rows)},
+                  compare({findRun(runs, "Quillory", "text", cols, rows),
+                           findRun(runs, "less", "text", cols, rows),
+                           findRun(runs, "dialog", "text", cols, rows),
+                           findRun(runs, "floor", "text", cols, rows)},
                           {"PgDn", "Down", "Right"}));
         out << '\n';
         printRows(out, "Bulletin list, " + size, {"Quillory", "dialog --menu"}, {"Q/dialog"},
-                  compare({findRun(runs, "Quillory", "list", cols, rows), findRun(runs, "dialog", "list", cols, rows)},
+                  compare({findRun(runs, "Quillory", "list", cols, rows),
+                           findRun(runs, "dialog", "list", cols, rows)},
                           {"Down", "first letter"}));
         out << '\n';
     }

@@ -59,12 +59,14 @@ ReadersResult run(const std::string& program, const std::vector<std::string>& ar
             auto t = std::make_unique<e2e::PtyTerminal>(argv, options);
             if (openWithEnter) {
                 if (!t->waitFor(textTitle, 10000))
-                    throw std::runtime_error("reader " + std::to_string(i) + " never showed its list");
+                    throw std::runtime_error("reader " + std::to_string(i) +
+                                             " never showed its list");
                 t->send("\r");
             }
             for (const std::string& s : shown)
                 if (!t->waitFor(s, 10000))
-                    throw std::runtime_error("reader " + std::to_string(i) + " never showed \"" + s + "\"");
+                    throw std::runtime_error("reader " + std::to_string(i) + " never showed \"" +
+                                             s + "\"");
             terms.push_back(std::move(t));
         }
         for (auto& t : terms)

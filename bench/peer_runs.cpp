@@ -21,7 +21,8 @@ struct Press {
 // Keeps the screen as last seen, so that each key's floor compares it with the next.
 class Session {
 public:
-    Session(e2e::PtyTerminal& t, const Timing& timing) : t_(t), timing_(timing), shown_(snapshot(t)) {}
+    Session(e2e::PtyTerminal& t, const Timing& timing) : t_(t), timing_(timing), shown_(snapshot(t))
+    {}
 
     Press press(Key k)
     {
@@ -115,7 +116,8 @@ RunResult runPlan(const RunPlan& plan, int cols, int rows, const Timing& timing)
 
         Clock::time_point last{};
         if (!session.waitScreen(plan.startMarkers, timing.startTimeoutMs, last)) {
-            r.error = "the first screen never showed " + missing(t, plan.startMarkers) + ":\n" + t.screen();
+            r.error = "the first screen never showed " + missing(t, plan.startMarkers) + ":\n" +
+                      t.screen();
             return r;
         }
         r.startMs = msBetween(start, last);
@@ -129,7 +131,8 @@ RunResult runPlan(const RunPlan& plan, int cols, int rows, const Timing& timing)
             const Clock::time_point sent = Clock::now();
             t.send(bytes);
             if (!session.waitScreen(plan.openMarkers, timing.startTimeoutMs, last)) {
-                r.error = "opening never showed " + missing(t, plan.openMarkers) + ":\n" + t.screen();
+                r.error =
+                    "opening never showed " + missing(t, plan.openMarkers) + ":\n" + t.screen();
                 return r;
             }
             r.openMs = msBetween(sent, last);
@@ -141,7 +144,8 @@ RunResult runPlan(const RunPlan& plan, int cols, int rows, const Timing& timing)
             for (Key k : g.before)
                 session.press(k);
             if (!g.beforeMarker.empty() && !session.waitScreen({g.beforeMarker}, 3000, last)) {
-                r.error = "before " + g.name + ": \"" + g.beforeMarker + "\" never showed:\n" + t.screen();
+                r.error = "before " + g.name + ": \"" + g.beforeMarker + "\" never showed:\n" +
+                          t.screen();
                 return r;
             }
             session.resync();
@@ -171,7 +175,8 @@ RunResult runPlan(const RunPlan& plan, int cols, int rows, const Timing& timing)
                 break;
             }
             settle(t, timing.firstOutputMs, timing.quietMs);
-            r.updates.push_back({u.name, t.output().size() - bytesBefore, session.takeFloor(before)});
+            r.updates.push_back(
+                {u.name, t.output().size() - bytesBefore, session.takeFloor(before)});
         }
 
         for (const CpuPlan& c : plan.cpu) {

@@ -11,10 +11,10 @@
 namespace bench {
 
 struct KeyGroupPlan {
-    std::string name;         // as the table shows it
-    std::vector<Key> keys;    // sent one at a time, each timed
-    std::vector<Key> before;  // sent first, untimed (back to the top)
-    std::string beforeMarker; // on screen once `before` has taken effect
+    std::string name;          // as the table shows it
+    std::vector<Key> keys;     // sent one at a time, each timed
+    std::vector<Key> before;   // sent first, untimed (back to the top)
+    std::string beforeMarker;  // on screen once `before` has taken effect
 };
 
 // One key whose update is measured on its own: its bytes beside its floor.
@@ -52,10 +52,10 @@ struct RunPlan {
 struct KeyGroupResult {
     std::string name;
     int sent = 0;
-    int answered = 0;           // keys after which output came
-    std::vector<double> ms;     // per answered key: send to last byte
-    std::size_t bytes = 0;      // written by the program for the whole group
-    std::size_t floor = 0;      // the floor of all its keys
+    int answered = 0;                   // keys after which output came
+    std::vector<double> ms;             // per answered key: send to last byte
+    std::size_t bytes = 0;              // written by the program for the whole group
+    std::size_t floor = 0;              // the floor of all its keys
     std::vector<std::size_t> keyBytes;  // per key sent
 };
 
@@ -79,7 +79,7 @@ struct RunResult {
     int rows = 0;
     bool ok = false;
     std::string error;
-    double startMs = 0;          // start to the last byte of the first complete screen
+    double startMs = 0;  // start to the last byte of the first complete screen
     std::size_t startBytes = 0;
     std::size_t startFloor = 0;
     std::optional<double> openMs;  // Quillory's text: Enter to the bulletin's last byte
@@ -89,7 +89,7 @@ struct RunResult {
     std::vector<UpdateResult> updates;
     std::vector<CpuResult> cpu;
     long peakKb = -1;
-    std::string exit;            // how it ended, in words
+    std::string exit;  // how it ended, in words
 };
 
 struct Timing {

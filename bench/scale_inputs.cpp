@@ -57,7 +57,8 @@ bool writeExpiredConfig(const std::string& path, long records, std::string& erro
         return false;
     char line[96];
     for (long i = 0; i < records; ++i) {
-        int n = std::snprintf(line, sizeof line, "OLD%07ld.TXT,Expired bulletin number %ld,R,930101,931231\n", i, i);
+        int n = std::snprintf(line, sizeof line,
+                              "OLD%07ld.TXT,Expired bulletin number %ld,R,930101,931231\n", i, i);
         out.put(line, static_cast<std::size_t>(n));
     }
     return out.finish();

@@ -345,28 +345,35 @@ int main(int argc, char** argv)
     (void)::chdir("/");
     std::filesystem::remove_all(dir);
 
-    auto mbps = [](std::size_t bytes, double ms) { return static_cast<double>(bytes) / MB / (ms / 1000.0); };
-    std::cout << "Scale (best of " << runs << " runs; growth = time of the input / time of the 10x smaller one)\n";
+    auto mbps = [](std::size_t bytes, double ms) {
+        return static_cast<double>(bytes) / MB / (ms / 1000.0);
+    };
+    std::cout << "Scale (best of " << runs
+              << " runs; growth = time of the input / time of the 10x smaller one)\n";
     std::printf("  %-36s %22s %22s %9s\n", "", "10x smaller", "full", "growth");
     std::printf("  %-36s %22s %22s %9s\n", "configuration loader, expired records",
                 (fmt("%.0f", l1.records / 1000.0) + "k: " + fmt("%.1f ms", l1.ms)).c_str(),
                 (fmt("%.0f", l2.records / 1000.0) + "k: " + fmt("%.1f ms", l2.ms)).c_str(),
                 fmt("%.2fx", l2.ms / l1.ms).c_str());
-    std::printf("  %-36s %22s %22s\n", "  peak RSS growth", fmt("%+.0f KiB", static_cast<double>(l1.rssGrowthKb)).c_str(),
+    std::printf("  %-36s %22s %22s\n", "  peak RSS growth",
+                fmt("%+.0f KiB", static_cast<double>(l1.rssGrowthKb)).c_str(),
                 fmt("%+.0f KiB", static_cast<double>(l2.rssGrowthKb)).c_str());
-    std::printf("  %-36s %22s %22s %9s\n", "bulletin loader, one line (1000 read)",
-                (fmt("%.0f MB: ", static_cast<double>(r1.bytes / MB)) + fmt("%.3f ms", r1.ms)).c_str(),
-                (fmt("%.0f MB: ", static_cast<double>(r2.bytes / MB)) + fmt("%.3f ms", r2.ms)).c_str(),
-                fmt("%.2fx", r2.ms / r1.ms).c_str());
-    std::printf("  %-36s %22s %22s %9s\n", "printFile to a FIFO, MB/s",
-                (fmt("%.0f ms, ", p1.printMs) + fmt("%.0f MB/s", mbps(p1.bytes, p1.printMs))).c_str(),
-                (fmt("%.0f ms, ", p2.printMs) + fmt("%.0f MB/s", mbps(p2.bytes, p2.printMs))).c_str(),
-                fmt("%.2fx", p2.printMs / p1.printMs).c_str());
+    std::printf(
+        "  %-36s %22s %22s %9s\n", "bulletin loader, one line (1000 read)",
+        (fmt("%.0f MB: ", static_cast<double>(r1.bytes / MB)) + fmt("%.3f ms", r1.ms)).c_str(),
+        (fmt("%.0f MB: ", static_cast<double>(r2.bytes / MB)) + fmt("%.3f ms", r2.ms)).c_str(),
+        fmt("%.2fx", r2.ms / r1.ms).c_str());
+    std::printf(
+        "  %-36s %22s %22s %9s\n", "printFile to a FIFO, MB/s",
+        (fmt("%.0f ms, ", p1.printMs) + fmt("%.0f MB/s", mbps(p1.bytes, p1.printMs))).c_str(),
+        (fmt("%.0f ms, ", p2.printMs) + fmt("%.0f MB/s", mbps(p2.bytes, p2.printMs))).c_str(),
+        fmt("%.2fx", p2.printMs / p1.printMs).c_str());
     std::printf("  %-36s %22s %22s %9s\n", "cat FILE > FIFO, MB/s",
                 (fmt("%.0f ms, ", p1.catMs) + fmt("%.0f MB/s", mbps(p1.bytes, p1.catMs))).c_str(),
                 (fmt("%.0f ms, ", p2.catMs) + fmt("%.0f MB/s", mbps(p2.bytes, p2.catMs))).c_str(),
                 fmt("%.2fx", p2.catMs / p1.catMs).c_str());
-    std::printf("  %-36s %22s %22s\n", "printFile / cat", fmt("%.2fx", p1.printMs / p1.catMs).c_str(),
+    std::printf("  %-36s %22s %22s\n", "printFile / cat",
+                fmt("%.2fx", p1.printMs / p1.catMs).c_str(),
                 fmt("%.2fx", p2.printMs / p2.catMs).c_str());
     std::printf("\nRepaint (headless terminal, bulletin window open)\n");
     for (const PaintFigure& s : {s1, s2})

@@ -43,7 +43,27 @@ Settled settle(e2e::PtyTerminal& t, int firstMs, int quietMs);
 
 // The keys the benchmark sends, as xterm sends them in the cursor-key mode the program set
 // (DECCKM: ESC [ ? 1 h for application mode, ESC [ ? 1 l for normal).
-enum class Key { Up, Down, Left, Right, PgDn, PgUp, Home, CtrlPgUp, Enter, Esc, AltX, F1, Q, G, B, N, Slash, Digit0, Digit5 };
+enum class Key {
+    Up,
+    Down,
+    Left,
+    Right,
+    PgDn,
+    PgUp,
+    Home,
+    CtrlPgUp,
+    Enter,
+    Esc,
+    AltX,
+    F1,
+    Q,
+    G,
+    B,
+    N,
+    Slash,
+    Digit0,
+    Digit5
+};
 const char* keyName(Key k);
 
 class KeyEncoder {

@@ -12,7 +12,10 @@ namespace {
 
 MemFile file;
 
-bool terminatedWithin(const char* slot, std::size_t size) { return std::memchr(slot, 0, size) != nullptr; }
+bool terminatedWithin(const char* slot, std::size_t size)
+{
+    return std::memchr(slot, 0, size) != nullptr;
+}
 
 const char* fieldName(ConfigFaultKind kind)
 {
@@ -40,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(f.kind != ConfigFaultKind::open);
         const char* name = fieldName(f.kind);
         FUZZ_CHECK(name != nullptr && f.field != nullptr && std::strcmp(f.field, name) == 0);
-        FUZZ_CHECK(f.status == (f.kind == ConfigFaultKind::code ? configStatusCode : configStatusRead));
+        FUZZ_CHECK(f.status ==
+                   (f.kind == ConfigFaultKind::code ? configStatusCode : configStatusRead));
     }
     const BulletinTable& t = read.table;
     FUZZ_CHECK(t.entryCount >= 0 && t.entryCount <= BulletinTable::maxEntries);

@@ -54,10 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& line : read.lines)
         FUZZ_CHECK(line.size() <= static_cast<std::size_t>(bulletinLineLength));
 
-    const BulletinRead latin1 = readBulletin(bulletin.path(), maxBulletinLines, platform::Charset::Latin1);
+    const BulletinRead latin1 =
+        readBulletin(bulletin.path(), maxBulletinLines, platform::Charset::Latin1);
     FUZZ_CHECK(latin1.lines == want);
 
-    const BulletinRead utf8 = readBulletin(bulletin.path(), maxBulletinLines, platform::Charset::Utf8);
+    const BulletinRead utf8 =
+        readBulletin(bulletin.path(), maxBulletinLines, platform::Charset::Utf8);
     FUZZ_CHECK(!utf8.fault);
     FUZZ_CHECK(utf8.lines.size() <= static_cast<std::size_t>(maxBulletinLines));
     for (const std::string& line : utf8.lines) {
@@ -69,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         // At most 132 characters, the marks after each one bounded.
         FUZZ_CHECK(counted <= bulletinLineLength);
-        FUZZ_CHECK(line.size() <= static_cast<std::size_t>(bulletinLineLength) * 4 * (1 + maxJoined));
+        FUZZ_CHECK(line.size() <=
+                   static_cast<std::size_t>(bulletinLineLength) * 4 * (1 + maxJoined));
         // Drawn at any offset into a narrow row, nothing is written past it.
         for (const int tabs : {0, 8}) {
             TDrawBuffer b;
@@ -78,12 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const int columns = textColumns(line, style);
             for (const int skip : {0, 1, 7}) {
                 const int drawn = b.moveText(2, line, style, 0x1E, skip, 10);
-                FUZZ_CHECK(drawn >= 0 && drawn <= 10 && drawn == std::max(0, std::min(columns - skip, 10)));
+                FUZZ_CHECK(drawn >= 0 && drawn <= 10 &&
+                           drawn == std::max(0, std::min(columns - skip, 10)));
                 FUZZ_CHECK(b.data[0].ch == '.' && b.data[1].ch == '.' && b.data[12].ch == '.');
             }
         }
     }
-    const BulletinRead chosen = readBulletin(bulletin.path(), maxBulletinLines, platform::Charset::Auto);
+    const BulletinRead chosen =
+        readBulletin(bulletin.path(), maxBulletinLines, platform::Charset::Auto);
     FUZZ_CHECK(chosen.lines == (chosen.charset == platform::Charset::Utf8 ? utf8.lines : want));
     return 0;
 }

@@ -27,7 +27,8 @@ namespace {
 namespace b = platform::bios;
 using platform::InputEvent;
 
-constexpr std::uint8_t kAllButtons = platform::kMouseLeft | platform::kMouseMiddle | platform::kMouseRight;
+constexpr std::uint8_t kAllButtons =
+    platform::kMouseLeft | platform::kMouseMiddle | platform::kMouseRight;
 
 // Key strings as a terminfo entry gives them, some of them unlike the common sequences.
 // clang-format off
@@ -47,11 +48,11 @@ void checkEvents(const std::vector<InputEvent>& out, std::size_t from, bool pass
         case InputEvent::Type::Key:
             // A key without a code is a printable character that CP437 lacks.
             FUZZ_CHECK(e.keyCode != 0 || (passesOn && e.unicode >= 0xA0));
-            FUZZ_CHECK(e.unicode == 0 || (e.unicode >= 0x20 && e.unicode != 0x7F &&
-                                          !(e.unicode >= 0x80 && e.unicode < 0xA0) && e.unicode <= 0x10FFFF));
+            FUZZ_CHECK(e.unicode == 0 ||
+                       (e.unicode >= 0x20 && e.unicode != 0x7F &&
+                        !(e.unicode >= 0x80 && e.unicode < 0xA0) && e.unicode <= 0x10FFFF));
             break;
-        case InputEvent::Type::Resize:
-            break;
+        case InputEvent::Type::Resize: break;
         case InputEvent::Type::Mouse:
             FUZZ_CHECK(e.x >= 0 && e.y >= 0);
             FUZZ_CHECK((e.buttons & ~kAllButtons) == 0);
@@ -145,9 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             decoder.resize(out);
             FUZZ_CHECK(!out.empty() && out.back().type == InputEvent::Type::Resize);
             break;
-        case 0xFC:
-            waitItOut();
-            break;
+        case 0xFC: waitItOut(); break;
         default:  // 0xFA: the read has ended
             break;
         }

@@ -114,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (capacity > 0) {
             const void* nul = std::memchr(buffer.get(), 0, capacity);
             FUZZ_CHECK(nul != nullptr);
-            const std::size_t stored = static_cast<std::size_t>(static_cast<const char*>(nul) - buffer.get());
+            const std::size_t stored =
+                static_cast<std::size_t>(static_cast<const char*>(nul) - buffer.get());
             FUZZ_CHECK(stored <= capacity - 1);
             // A NUL byte of the data may end the stored text early; what stands before it
             // must be the data.

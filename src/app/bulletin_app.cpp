@@ -27,12 +27,12 @@ TBulletinApp::~TBulletinApp() = default;
 TStatusLine* TBulletinApp::initStatusLine(TRect r)
 {
     r.a.y = r.b.y - 1;
-    return new TStatusLine(r, *new TStatusDef(0, 0xFFFF) +
-                                  *new TStatusItem("~Alt-X~ Quit", kbAltX, cmQuit) +
-                                  *new TStatusItem("~Alt-B~ Bulletin Menu", kbAltB, cmBulletinMenu) +
-                                  *new TStatusItem("~F1~ Help", kbF1, cmHelp) +
-                                  *new TStatusItem("~F3~ Print", kbF3, cmPrint) +
-                                  *new TStatusItem("~F10~ About", kbF10, cmAbout));
+    return new TStatusLine(
+        r, *new TStatusDef(0, 0xFFFF) + *new TStatusItem("~Alt-X~ Quit", kbAltX, cmQuit) +
+               *new TStatusItem("~Alt-B~ Bulletin Menu", kbAltB, cmBulletinMenu) +
+               *new TStatusItem("~F1~ Help", kbF1, cmHelp) +
+               *new TStatusItem("~F3~ Print", kbF3, cmPrint) +
+               *new TStatusItem("~F10~ About", kbF10, cmAbout));
 }
 
 void TBulletinApp::bulletinMenu()
@@ -61,7 +61,6 @@ void TBulletinApp::handleEvent(TEvent& event)
         bulletinMenu();
         clearEvent(event);
         break;
-    default:
-        break;
+    default: break;
     }
 }

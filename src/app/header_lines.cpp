@@ -34,7 +34,8 @@ void insertHeaderLines(TGroup& application, const char* headerFileName)
         insertLine(application, 2, " QUILLORY ", 10);
         return;
     }
-    const TextStyle style{platform::charsetForFile(platform::settings().charset, headerFileName), 0};
+    const TextStyle style{platform::charsetForFile(platform::settings().charset, headerFileName),
+                          0};
     for (const HeaderLine& l : *lines) {
         if (style.plain())
             insertLine(application, l.row, l.text.c_str(), l.width);

@@ -6,10 +6,10 @@
 #include "app/command_line.h"
 #include "config/config_check.h"
 #include "config/config_file_name.h"
-#include "platform/tty_driver.h"
 #include "platform/clock.h"
 #include "platform/settings.h"
 #include "platform/terminal_driver.h"
+#include "platform/tty_driver.h"
 
 namespace {
 
@@ -41,12 +41,8 @@ int main(int argc, char** argv)
     platform::setSettings(platform::Settings::fromEnvironment());
     const CommandLine command = parseCommandLine(argc, argv);
     switch (command.action) {
-    case CommandLine::Action::Help:
-        printHelp(stdout);
-        return finishOutput();
-    case CommandLine::Action::Version:
-        printVersion(stdout);
-        return finishOutput();
+    case CommandLine::Action::Help: printHelp(stdout); return finishOutput();
+    case CommandLine::Action::Version: printVersion(stdout); return finishOutput();
     case CommandLine::Action::UsageError:
         std::fprintf(stderr, "quillory: --check takes at most one configuration file\n"
                              "Try 'quillory --help'.\n");
@@ -55,11 +51,11 @@ int main(int argc, char** argv)
         if (!pathFits(command.configPath))
             return 1;
         const platform::Settings& s = platform::settings();
-        const int status = checkConfiguration(command.configPath, platform::todayYYYYMMDD(s), s.charset, stdout);
+        const int status =
+            checkConfiguration(command.configPath, platform::todayYYYYMMDD(s), s.charset, stdout);
         return finishOutput() != 0 ? 1 : status;
     }
-    case CommandLine::Action::Run:
-        break;
+    case CommandLine::Action::Run: break;
     }
     // Exactly one argument is the configuration path.
     if (argc == 2 && !pathFits(argv[1]))

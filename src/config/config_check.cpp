@@ -67,14 +67,16 @@ class Report {
 public:
     Report(const char* path, std::int32_t today, platform::Charset charset, std::FILE* out)
         : path_(path), today_(today), charset_(charset), out_(out)
-    {
-    }
+    {}
 
     void record(const ConfigRecord& r);
     int finish(const ConfigRead& read);
 
 private:
-    void line(int n, const std::string& text) { std::fprintf(out_, "%s:%d: %s\n", path_, n, text.c_str()); }
+    void line(int n, const std::string& text)
+    {
+        std::fprintf(out_, "%s:%d: %s\n", path_, n, text.c_str());
+    }
     void warn(int n, const std::string& text)
     {
         line(n, "warning: " + text);
@@ -110,7 +112,9 @@ std::string Report::faultText(const ConfigRecord& r) const
     std::string what;
     switch (f.kind) {
     case ConfigFaultKind::fileName: what = "the file name cannot be read (a read error)"; break;
-    case ConfigFaultKind::title: what = "the file ends after the file name: there is no title"; break;
+    case ConfigFaultKind::title:
+        what = "the file ends after the file name: there is no title";
+        break;
     case ConfigFaultKind::code:
         if (r.fieldsRead < 3)
             what = "the file ends before the code";
@@ -121,12 +125,16 @@ std::string Report::faultText(const ConfigRecord& r) const
         if (r.filled[1])
             what += " (the title fills its 55 bytes without a comma: at most 54 fit)";
         break;
-    case ConfigFaultKind::param1: what = "the file ends after the code: there is no param1 (first day)"; break;
-    case ConfigFaultKind::param2: what = "the file ends after param1: there is no param2 (last day)"; break;
+    case ConfigFaultKind::param1:
+        what = "the file ends after the code: there is no param1 (first day)";
+        break;
+    case ConfigFaultKind::param2:
+        what = "the file ends after param1: there is no param2 (last day)";
+        break;
     case ConfigFaultKind::open: break;
     }
-    return what + "; the list shows the error box \"Error on field: " + f.field + "\", \"Line No: " +
-           std::to_string(f.status) + "\" and the program ends";
+    return what + "; the list shows the error box \"Error on field: " + f.field +
+           "\", \"Line No: " + std::to_string(f.status) + "\" and the program ends";
 }
 
 void Report::record(const ConfigRecord& r)
@@ -138,8 +146,9 @@ void Report::record(const ConfigRecord& r)
                          std::string(r.leadingLineFeeds == 1 ? "a line feed" : "line feeds") +
                          ", so the bulletin cannot be opened");
     if (r.line == 1 && std::strncmp(t.recFileName, "\xEF\xBB\xBF", 3) == 0)
-        warn(r.line, "the file begins with a UTF-8 byte order mark: it is the start of the first file "
-                     "name, so that bulletin cannot be opened");
+        warn(r.line,
+             "the file begins with a UTF-8 byte order mark: it is the start of the first file "
+             "name, so that bulletin cannot be opened");
     if (r.state == State::ignoredAtEnd) {
         warn(r.line, "the file ends inside a file name (" + quoted(t.recFileName, charset_) +
                          " and no comma): it is not a record and is ignored");
@@ -165,8 +174,10 @@ void Report::record(const ConfigRecord& r)
         ++notListed_;
         break;
     case State::fault:
-        state = std::string(r.afterFullTable ? "error the list never meets, as it stops after 20 bulletins: "
-                                             : "error: ") + faultText(r);
+        state = std::string(r.afterFullTable
+                                ? "error the list never meets, as it stops after 20 bulletins: "
+                                : "error: ") +
+                faultText(r);
         break;
     case State::ignoredAtEnd: break;
     }
@@ -174,7 +185,8 @@ void Report::record(const ConfigRecord& r)
 
     // Each field that filled its budget leaves its delimiter, and the rest of its text, to
     // the next field.
-    static const char* const leftTo[5] = {"the title", "the code", "param1", "param2", "the next record"};
+    static const char* const leftTo[5] = {"the title", "the code", "param1", "param2",
+                                          "the next record"};
     static const int budgets[5] = {40, 54, 1, 6, 6};
     // In a record at fault, the field at fault and those after it are told by the error (a
     // cut title by the code's).
@@ -188,22 +200,23 @@ void Report::record(const ConfigRecord& r)
     }
     for (int i = 0; i < r.fieldsRead && i <= lastToTell; ++i)
         if (r.filled[i])
-            warn(r.line, std::string(fieldNames[i]) + " is cut: it runs past its " + std::to_string(budgets[i]) +
-                             (budgets[i] == 1 ? " byte" : " bytes") + ", and what follows is read as " +
-                             leftTo[i]);
+            warn(r.line, std::string(fieldNames[i]) + " is cut: it runs past its " +
+                             std::to_string(budgets[i]) + (budgets[i] == 1 ? " byte" : " bytes") +
+                             ", and what follows is read as " + leftTo[i]);
     if (r.fieldsRead >= 4 && !realDate(r.first))
-        warn(r.line, "param1 " + quoted(t.recParam1, charset_) + " is not a real date (it counts as " +
-                         date(r.first) + ")");
+        warn(r.line, "param1 " + quoted(t.recParam1, charset_) +
+                         " is not a real date (it counts as " + date(r.first) + ")");
     if (r.fieldsRead >= 5 && !realDate(r.last))
-        warn(r.line, "param2 " + quoted(t.recParam2, charset_) + " is not a real date (it counts as " +
-                         date(r.last) + ")");
+        warn(r.line, "param2 " + quoted(t.recParam2, charset_) +
+                         " is not a real date (it counts as " + date(r.last) + ")");
     if (r.state == State::listed) {
         platform::DosTextFile file;
         if (int err = file.open(t.recFileName); err != 0) {
             unopenable_ = true;
-            warn(r.line, quoted(t.recFileName, charset_) + " cannot be opened (" + std::strerror(err) +
-                             "): choosing it shows the error box \"Cannot open file: ...\", \"Error No: " +
-                             std::to_string(err) + "\" and the program ends");
+            warn(r.line,
+                 quoted(t.recFileName, charset_) + " cannot be opened (" + std::strerror(err) +
+                     "): choosing it shows the error box \"Cannot open file: ...\", \"Error No: " +
+                     std::to_string(err) + "\" and the program ends");
         }
     }
 }
@@ -211,26 +224,30 @@ void Report::record(const ConfigRecord& r)
 int Report::finish(const ConfigRead& read)
 {
     if (read.fault && read.fault->kind == ConfigFaultKind::open) {
-        std::fprintf(out_,
-                     "%s: error: the file cannot be opened (%s); the list shows the error box \"Error on "
-                     "Open\", \"Line No: %d\" and the program ends\n",
-                     path_, std::strerror(read.fault->status), static_cast<int>(read.fault->status));
+        std::fprintf(
+            out_,
+            "%s: error: the file cannot be opened (%s); the list shows the error box \"Error on "
+            "Open\", \"Line No: %d\" and the program ends\n",
+            path_, std::strerror(read.fault->status), static_cast<int>(read.fault->status));
         return 1;
     }
-    std::fprintf(out_, "%s: today %s: %d listed, %d expired, %d not yet current", path_, date(today_).c_str(),
-                 listed_, expired_, notYet_);
+    std::fprintf(out_, "%s: today %s: %d listed, %d expired, %d not yet current", path_,
+                 date(today_).c_str(), listed_, expired_, notYet_);
     if (notListed_ > 0)
         std::fprintf(out_, ", %d not listed (20 already listed)", notListed_);
-    std::fprintf(out_, "; %s, %d warning%s\n", read.fault ? "the list ends in an error box" : "no error box",
-                 warnings_, warnings_ == 1 ? "" : "s");
+    std::fprintf(out_, "; %s, %d warning%s\n",
+                 read.fault ? "the list ends in an error box" : "no error box", warnings_,
+                 warnings_ == 1 ? "" : "s");
     return read.fault || unopenable_ ? 1 : 0;
 }
 
 }  // namespace
 
-int checkConfiguration(const char* path, std::int32_t today, platform::Charset charset, std::FILE* out)
+int checkConfiguration(const char* path, std::int32_t today, platform::Charset charset,
+                       std::FILE* out)
 {
     Report report(path, today, platform::charsetForFile(charset, path), out);
-    const ConfigRead read = readConfig(path, today, [&](const ConfigRecord& r) { report.record(r); });
+    const ConfigRead read =
+        readConfig(path, today, [&](const ConfigRecord& r) { report.record(r); });
     return report.finish(read);
 }

@@ -10,4 +10,5 @@
 // Writes the report on the configuration file to `out` and returns the exit status: 0 when
 // the list would open without an error box and every listed bulletin can be opened, else 1.
 // Titles and file names are shown in `charset` (Auto is decided for the file), as UTF-8.
-int checkConfiguration(const char* path, std::int32_t today, platform::Charset charset, std::FILE* out);
+int checkConfiguration(const char* path, std::int32_t today, platform::Charset charset,
+                       std::FILE* out);

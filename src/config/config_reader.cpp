@@ -9,7 +9,10 @@ namespace {
 
 bool isBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-ConfigFault readFault(ConfigFaultKind kind, const char* field) { return {kind, configStatusRead, field}; }
+ConfigFault readFault(ConfigFaultKind kind, const char* field)
+{
+    return {kind, configStatusRead, field};
+}
 
 }  // namespace
 
@@ -50,8 +53,10 @@ ConfigRead readConfig(const char* fileName, std::int32_t today, const ConfigReco
         ConfigRecord rec;
         rec.fields = &t;
         rec.afterFullTable = full;
-        auto field = [&](int index, char* buffer, std::size_t capacity, int budget, char delimiter) {
-            const platform::DosTextFile::LineRead r = file.readLine(buffer, capacity, budget + 1, delimiter);
+        auto field = [&](int index, char* buffer, std::size_t capacity, int budget,
+                         char delimiter) {
+            const platform::DosTextFile::LineRead r =
+                file.readLine(buffer, capacity, budget + 1, delimiter);
             lineFeeds += r.lineFeeds;
             rec.filled[index] = !r.delimited && r.taken == budget;
             if (r.ok)
@@ -116,7 +121,8 @@ ConfigRead readConfig(const char* fileName, std::int32_t today, const ConfigReco
             tell(ConfigRecord::State::expired);
             continue;
         }
-        static_assert(sizeof t.recTitle == sizeof t.titles[0] && sizeof t.recFileName == sizeof t.fileNames[0]);
+        static_assert(sizeof t.recTitle == sizeof t.titles[0] &&
+                      sizeof t.recFileName == sizeof t.fileNames[0]);
         std::memcpy(t.titles[t.entryCount], t.recTitle, sizeof t.recTitle);
         std::memcpy(t.fileNames[t.entryCount], t.recFileName, sizeof t.recFileName);
         tell(ConfigRecord::State::listed);

@@ -22,8 +22,9 @@ constexpr std::int16_t configStatusCode = 1;
 
 struct ConfigFault {
     ConfigFaultKind kind;
-    std::int16_t status;  // the failed open's error number, else configStatusRead or configStatusCode
-    const char* field;    // the field's name as the dialog shows it; "" for kind open
+    std::int16_t
+        status;         // the failed open's error number, else configStatusRead or configStatusCode
+    const char* field;  // the field's name as the dialog shows it; "" for kind open
 };
 
 // The entry table of the bulletin list and the working buffers of the record being read.
@@ -53,7 +54,7 @@ struct ConfigRecord {
         listed,
         expired,
         notYetCurrent,
-        tableFull,     // read only for the report: the list stops after maxEntries
+        tableFull,  // read only for the report: the list stops after maxEntries
         fault,
         ignoredAtEnd,  // the file ended inside its file name: not a record
     };

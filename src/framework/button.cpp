@@ -6,7 +6,8 @@
 #include "framework/group.h"
 #include "framework/keys.h"
 
-TButton::TButton(const TRect& bounds, const char* aTitle, std::uint16_t aCommand, std::uint16_t aFlags)
+TButton::TButton(const TRect& bounds, const char* aTitle, std::uint16_t aCommand,
+                 std::uint16_t aFlags)
     : TView(bounds), title(aTitle ? aTitle : ""), command(aCommand), flags(aFlags),
       amDefault((aFlags & bfDefault) != 0)
 {
@@ -113,9 +114,10 @@ void TButton::handleEvent(TEvent& event)
     switch (event.what) {
     case evKeyDown: {
         char c = hotKey();
-        bool isHot = c != 0 && (event.keyDown.keyCode == getAltCode(c) ||
-                                (owner && owner->phase == phPostProcess &&
-                                 std::toupper(event.keyDown.charCode) == c));
+        bool isHot =
+            c != 0 &&
+            (event.keyDown.keyCode == getAltCode(c) ||
+             (owner && owner->phase == phPostProcess && std::toupper(event.keyDown.charCode) == c));
         bool isSpace = (state & sfSelected) && owner && owner->phase == phFocused &&
                        event.keyDown.charCode == ' ';
         if (isHot || isSpace) {
@@ -135,7 +137,6 @@ void TButton::handleEvent(TEvent& event)
             drawView();
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }

@@ -3,8 +3,8 @@
 
 #include "framework/view.h"
 
-constexpr std::uint8_t bfNormal = 0x00, bfDefault = 0x01, bfLeftJust = 0x02,
-    bfBroadcast = 0x04, bfGrabFocus = 0x08;
+constexpr std::uint8_t bfNormal = 0x00, bfDefault = 0x01, bfLeftJust = 0x02, bfBroadcast = 0x04,
+                       bfGrabFocus = 0x08;
 
 // A push button with a shadow. Pressed by a click, by the space bar while focused, by its ~X~
 // hot key (the letter, or Alt with the letter), or, when it is the default button, by the

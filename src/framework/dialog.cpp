@@ -55,12 +55,10 @@ void TDialog::handleEvent(TEvent& event)
                 clearEvent(event);
             }
             break;
-        default:
-            break;
+        default: break;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

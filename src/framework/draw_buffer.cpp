@@ -1,9 +1,9 @@
 #include "framework/draw_buffer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
-#include <cstdint>
 #include <string>
 
 namespace {
@@ -71,7 +71,9 @@ int textColumns(std::string_view text, const TextStyle& style)
     text = upToNul(text);
     if (style.plain())
         return static_cast<int>(text.size());
-    return layOut(text, style, std::numeric_limits<int>::max(), [](int, int, platform::Glyph) {}, [](char32_t) {});
+    return layOut(
+        text, style, std::numeric_limits<int>::max(), [](int, int, platform::Glyph) {},
+        [](char32_t) {});
 }
 
 void TDrawBuffer::moveChar(int indent, char c, std::uint8_t attr, int count)
@@ -130,14 +132,17 @@ std::vector<ShownChar> shownChars(std::string_view text, const TextStyle& style)
     std::vector<ShownChar> out;
     layOut(
         upToNul(text), style, std::numeric_limits<int>::max(),
-        [&](int column, int width, platform::Glyph g) { out.push_back({column, width, g}); },
+        [&](int column, int width, platform::Glyph g) {
+            out.push_back({column, width, g});
+        },
         [&](char32_t mark) {
             if (out.empty())
                 return;
             std::u32string chars = platform::glyphChars(out.back().glyph);
             if (chars.size() <= maxMarks) {
                 chars.push_back(mark);
-                out.back().glyph = platform::clusterGlyph(chars, platform::isWide(out.back().glyph));
+                out.back().glyph =
+                    platform::clusterGlyph(chars, platform::isWide(out.back().glyph));
             }
         });
     return out;

@@ -5,9 +5,10 @@
 #include "framework/geometry.h"
 
 constexpr std::uint16_t evNothing = 0x0000, evMouseDown = 0x0001, evMouseUp = 0x0002,
-    evMouseMove = 0x0004, evMouseAuto = 0x0008, evKeyDown = 0x0010, evMouseWheel = 0x0020,
-    evCommand = 0x0100, evBroadcast = 0x0200;
-constexpr std::uint16_t evMouse = evMouseDown | evMouseUp | evMouseMove | evMouseAuto | evMouseWheel;
+                        evMouseMove = 0x0004, evMouseAuto = 0x0008, evKeyDown = 0x0010,
+                        evMouseWheel = 0x0020, evCommand = 0x0100, evBroadcast = 0x0200;
+constexpr std::uint16_t evMouse =
+    evMouseDown | evMouseUp | evMouseMove | evMouseAuto | evMouseWheel;
 constexpr std::uint16_t evKeyboard = evKeyDown;
 constexpr std::uint16_t evMessage = 0xFF00;
 // Events routed by position, and events routed to the focused chain.

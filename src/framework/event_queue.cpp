@@ -40,8 +40,7 @@ void TEventQueue::next(TEvent& event, platform::TerminalDriver& driver, const Ho
         case InputEvent::Type::Hangup:
             // The terminal is gone: nobody can answer any more, so end as a hangup does.
             platform::exitProgram(129);
-        case InputEvent::Type::Mouse:
-            break;
+        case InputEvent::Type::Mouse: break;
         }
 
         TPoint at{in.x, in.y};

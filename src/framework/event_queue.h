@@ -14,9 +14,9 @@ public:
     static constexpr std::uint64_t autoRepeatMs = 50;
 
     struct Hooks {
-        std::function<void()> beforeWait;             // paint before the program waits
-        std::function<void(int, int)> resized;        // the terminal has a new size
-        std::function<void()> redraw;                 // the terminal must be repainted whole
+        std::function<void()> beforeWait;       // paint before the program waits
+        std::function<void(int, int)> resized;  // the terminal has a new size
+        std::function<void()> redraw;           // the terminal must be repainted whole
     };
 
     // Waits for the next event that the framework cares about and stores it in `event`.

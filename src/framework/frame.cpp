@@ -8,7 +8,9 @@
 
 namespace {
 // Border characters: single line (passive) and double line (active).
-struct Border { char tl, h, tr, v, bl, br; };
+struct Border {
+    char tl, h, tr, v, bl, br;
+};
 constexpr Border passive{'\xDA', '\xC4', '\xBF', '\xB3', '\xC0', '\xD9'};
 constexpr Border active{'\xC9', '\xCD', '\xBB', '\xBA', '\xC8', '\xBC'};
 constexpr const char* closeIcon = "[\xFE]";   // [■]
@@ -131,7 +133,8 @@ void TFrame::handleEvent(TEvent& event)
             TPoint min, max;
             w->sizeLimits(min, max);
             TRect limits = w->owner ? w->owner->getExtent() : TRect(0, 0, 0, 0);
-            w->dragView(event, static_cast<std::uint8_t>(dmDragMove | w->dragMode), limits, min, max);
+            w->dragView(event, static_cast<std::uint8_t>(dmDragMove | w->dragMode), limits, min,
+                        max);
             clearEvent(event);
             return;
         }

@@ -255,8 +255,7 @@ void TGroup::selectNext(bool backwards)
 
 void TGroup::resetCurrent()
 {
-    TView* p = firstThat([](TView* v) {
-        return (v->state & sfVisible) && (v->options & ofSelectable);
-    });
+    TView* p =
+        firstThat([](TView* v) { return (v->state & sfVisible) && (v->options & ofSelectable); });
     setCurrent(p, normalSelect);
 }

@@ -252,7 +252,8 @@ void TInputLine::handleEvent(TEvent& event)
             const int x = makeLocal(event.mouse.where).x;
             if (x < 1)
                 placeCursor(firstPos - 1);
-            else if (x >= size.x - 1 && columns(firstPos, static_cast<int>(data.size())) > textWidth())
+            else if (x >= size.x - 1 &&
+                     columns(firstPos, static_cast<int>(data.size())) > textWidth())
                 placeCursor(charAtColumn(textWidth()));
             else
                 placeCursor(charAtColumn(x - 1));

@@ -11,10 +11,12 @@ std::uint16_t getAltCode(char c)
 
 std::uint16_t ctrlToArrow(std::uint16_t keyCode)
 {
-    struct Map { std::uint16_t from, to; };
+    struct Map {
+        std::uint16_t from, to;
+    };
     static constexpr Map table[] = {
-        {kbCtrlS, kbLeft}, {kbCtrlD, kbRight}, {kbCtrlE, kbUp},   {kbCtrlX, kbDown},
-        {kbCtrlA, kbHome}, {kbCtrlF, kbEnd},   {kbCtrlG, kbDel},  {kbCtrlV, kbIns},
+        {kbCtrlS, kbLeft}, {kbCtrlD, kbRight}, {kbCtrlE, kbUp},  {kbCtrlX, kbDown},
+        {kbCtrlA, kbHome}, {kbCtrlF, kbEnd},   {kbCtrlG, kbDel}, {kbCtrlV, kbIns},
         {kbCtrlR, kbPgUp}, {kbCtrlC, kbPgDn},
     };
     // Only the character matters: the same control character can come with other scan codes.

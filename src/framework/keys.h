@@ -1,7 +1,7 @@
 #pragma once
 // Key codes as the PC BIOS gives them (scan code << 8 | character).
-#include <cstdint>
 #include "platform/bios_keys.h"
+#include <cstdint>
 
 namespace bk = platform::bios;
 

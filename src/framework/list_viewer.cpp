@@ -54,7 +54,8 @@ void TListViewer::draw()
         for (int j = 0; j < numCols; ++j) {
             int item = j * size.y + i + topItem;
             int curCol = j * colWidth;
-            std::uint8_t color = (active && focused == item && range > 0) ? focusedColor : normalColor;
+            std::uint8_t color =
+                (active && focused == item && range > 0) ? focusedColor : normalColor;
             b.moveChar(curCol, ' ', color, colWidth);
             if (item < range) {
                 text[0] = '\0';
@@ -98,10 +99,7 @@ void TListViewer::focusItemNum(short item)
         focusItem(item);
 }
 
-void TListViewer::selectItem(short)
-{
-    message(owner, evBroadcast, cmListItemSelected, this);
-}
+void TListViewer::selectItem(short) { message(owner, evBroadcast, cmListItemSelected, this); }
 
 void TListViewer::setRange(short aRange)
 {
@@ -127,11 +125,13 @@ void TListViewer::handleKey(TEvent& event)
     case kbUp: newItem = focused - 1; break;
     case kbDown: newItem = focused + 1; break;
     case kbRight:
-        if (numCols <= 1) return;
+        if (numCols <= 1)
+            return;
         newItem = focused + size.y;
         break;
     case kbLeft:
-        if (numCols <= 1) return;
+        if (numCols <= 1)
+            return;
         newItem = focused - size.y;
         break;
     case kbPgDn: newItem = focused + size.y * numCols; break;
@@ -194,26 +194,17 @@ void TListViewer::handleEvent(TEvent& event)
         clearEvent(event);
         break;
     }
-    default:
-        handleOtherEvent(event);
-        break;
+    default: handleOtherEvent(event); break;
     }
 }
 
 void TListViewer::handleOtherEvent(TEvent& event)
 {
     switch (event.what) {
-    case evMouseWheel:
-        handleWheel(event);
-        break;
-    case evKeyDown:
-        handleKey(event);
-        break;
-    case evBroadcast:
-        handleBroadcast(event);
-        break;
-    default:
-        break;
+    case evMouseWheel: handleWheel(event); break;
+    case evKeyDown: handleKey(event); break;
+    case evBroadcast: handleBroadcast(event); break;
+    default: break;
     }
 }
 

@@ -23,10 +23,10 @@ TRect screenRect()
 
 // The application's colour table (attributes: background << 4 | foreground).
 constexpr char colorPalette[] =
-    "\x71\x70\x78\x74\x20\x70\x24"                   // 1-7: desktop, bars, top-level text
-    "\x17\x1F\x1A\x31\x31\x1E\x71\x1F"               // 8-15: blue window
-    "\x70\x7F\x7A\x13\x13\x70\x20\x2B\x2F\x78\x2E\x70\x30\x2F\x3E\x31"   // 16-31: dialog
-    "\x1F\x2F\x1A";                                  // 32-34: dialog input line
+    "\x71\x70\x78\x74\x20\x70\x24"      // 1-7: desktop, bars, top-level text
+    "\x17\x1F\x1A\x31\x31\x1E\x71\x1F"  // 8-15: blue window
+    "\x70\x7F\x7A\x13\x13\x70\x20\x2B\x2F\x78\x2E\x70\x30\x2F\x3E\x31"  // 16-31: dialog
+    "\x1F\x2F\x1A";                                                     // 32-34: dialog input line
 
 // Without colour only four looks remain, as a monochrome terminal shows the attributes:
 // plain (0x07), bold (0x0F), reverse (0x70) and reverse bold (0x78). Interiors, frames and
@@ -34,10 +34,10 @@ constexpr char colorPalette[] =
 // text and input fields are reverse; hot keys are bold. Shadows are reverse (see
 // shadowAttr), so that they stand out from the plain cells they fall on.
 constexpr char monochromePalette[] =
-    "\x07\x70\x70\x78\x07\x70\x0F"                   // 1-7: desktop, bars, top-level text
-    "\x07\x07\x0F\x07\x07\x07\x70\x07"               // 8-15: window
-    "\x07\x07\x0F\x07\x07\x07\x07\x70\x70\x07\x78\x07\x07\x70\x0F\x07"   // 16-31: dialog
-    "\x70\x07\x78";                                  // 32-34: dialog input line, a reverse field
+    "\x07\x70\x70\x78\x07\x70\x0F"      // 1-7: desktop, bars, top-level text
+    "\x07\x07\x0F\x07\x07\x07\x70\x07"  // 8-15: window
+    "\x07\x07\x0F\x07\x07\x07\x07\x70\x70\x07\x78\x07\x07\x70\x0F\x07"  // 16-31: dialog
+    "\x70\x07\x78";  // 32-34: dialog input line, a reverse field
 constexpr std::uint8_t monochromeShadow = 0x70;
 
 // Where the terminal cursor goes: at the cursor of the focused view (the current view of
@@ -78,8 +78,7 @@ bool cursorPlace(TGroup& top, TPoint& where)
 TProgInit::TProgInit(TStatusLine* (*cStatusLine)(TRect), TMenuBar* (*cMenuBar)(TRect),
                      TDeskTop* (*cDeskTop)(TRect))
     : createStatusLine(cStatusLine), createMenuBar(cMenuBar), createDeskTop(cDeskTop)
-{
-}
+{}
 
 TProgram::TProgram()
     : TProgInit(&TProgram::initStatusLine, &TProgram::initMenuBar, &TProgram::initDeskTop),
@@ -146,9 +145,8 @@ void TProgram::getEvent(TEvent& event)
     if (statusLine) {
         TView* line = statusLine;
         if (event.what == evKeyDown ||
-            (event.what == evMouseDown && firstThat([&event](TView* p) {
-                 return p->containsMouse(event);
-             }) == line))
+            (event.what == evMouseDown &&
+             firstThat([&event](TView* p) { return p->containsMouse(event); }) == line))
             line->handleEvent(event);
     }
 }
@@ -169,7 +167,8 @@ TView* TProgram::validView(TView* p)
 TStatusLine* TProgram::initStatusLine(TRect r)
 {
     r.a.y = r.b.y - 1;
-    return new TStatusLine(r, *new TStatusDef(0, 0xFFFF) + *new TStatusItem("~Alt-X~ Exit", kbAltX, cmQuit));
+    return new TStatusLine(r, *new TStatusDef(0, 0xFFFF) +
+                                  *new TStatusItem("~Alt-X~ Exit", kbAltX, cmQuit));
 }
 
 TMenuBar* TProgram::initMenuBar(TRect r)
@@ -218,5 +217,4 @@ void TProgram::setScreenSize(int width, int height)
 
 TApplication::TApplication()
     : TProgInit(&TProgram::initStatusLine, &TProgram::initMenuBar, &TProgram::initDeskTop)
-{
-}
+{}

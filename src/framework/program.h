@@ -25,7 +25,7 @@ protected:
 // Palette indexes of the application's colour table.
 namespace appColor {
 constexpr std::uint8_t background = 1, barNormal = 2, barDisabled = 3, barShortcut = 4,
-    barSelected = 5, staticText = 6, barSelectedShortcut = 7;
+                       barSelected = 5, staticText = 6, barSelectedShortcut = 7;
 constexpr std::uint8_t blueWindow = 8;   // 8 entries, see TWindow
 constexpr std::uint8_t grayDialog = 16;  // 19 entries, see TDialog
 }  // namespace appColor

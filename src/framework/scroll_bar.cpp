@@ -38,7 +38,9 @@ int TScrollBar::getPos() const
     int r = maxVal - minVal;
     if (r == 0)
         return 1;
-    return static_cast<int>((static_cast<long long>(value - minVal) * (getSize() - 3) + r / 2) / r) + 1;
+    return static_cast<int>((static_cast<long long>(value - minVal) * (getSize() - 3) + r / 2) /
+                            r) +
+           1;
 }
 
 void TScrollBar::draw() { drawPos(getPos()); }
@@ -85,7 +87,10 @@ void TScrollBar::setParams(int aValue, int aMin, int aMax, int aPgStep, int aArS
 
 void TScrollBar::setRange(int aMin, int aMax) { setParams(value, aMin, aMax, pgStep, arStep); }
 
-void TScrollBar::setStep(int aPgStep, int aArStep) { setParams(value, minVal, maxVal, aPgStep, aArStep); }
+void TScrollBar::setStep(int aPgStep, int aArStep)
+{
+    setParams(value, minVal, maxVal, aPgStep, aArStep);
+}
 
 void TScrollBar::setValue(int aValue) { setParams(aValue, minVal, maxVal, pgStep, arStep); }
 
@@ -138,7 +143,10 @@ void TScrollBar::handleEvent(TEvent& event)
                 TPoint m = makeLocal(event.mouse.where);
                 int p = std::clamp(vertical() ? m.y : m.x, 1, s - 1);
                 if (s > 2) {
-                    int v = static_cast<int>((static_cast<long long>(p - 1) * (maxVal - minVal) + ((s - 2) >> 1)) / (s - 2)) + minVal;
+                    int v = static_cast<int>((static_cast<long long>(p - 1) * (maxVal - minVal) +
+                                              ((s - 2) >> 1)) /
+                                             (s - 2)) +
+                            minVal;
                     setValue(v);
                 }
             } while (mouseEvent(event, evMouseMove));
@@ -182,7 +190,6 @@ void TScrollBar::handleEvent(TEvent& event)
             setValue(i);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }

@@ -2,8 +2,8 @@
 #include "framework/view.h"
 
 // Parts of a scroll bar, as getPartCode names them.
-constexpr int sbLeftArrow = 0, sbRightArrow = 1, sbPageLeft = 2, sbPageRight = 3,
-    sbUpArrow = 4, sbDownArrow = 5, sbPageUp = 6, sbPageDown = 7, sbIndicator = 8;
+constexpr int sbLeftArrow = 0, sbRightArrow = 1, sbPageLeft = 2, sbPageRight = 3, sbUpArrow = 4,
+              sbDownArrow = 5, sbPageUp = 6, sbPageDown = 7, sbIndicator = 8;
 
 // A bar of value minVal .. maxVal. Every change of value is broadcast to the owner as
 // cmScrollBarChanged; every press on it as cmScrollBarClicked.

@@ -6,8 +6,7 @@
 
 TStaticText::TStaticText(const TRect& bounds, const char* aText)
     : TView(bounds), text(aText ? aText : "")
-{
-}
+{}
 
 TPalette TStaticText::getPalette() const
 {

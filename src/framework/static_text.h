@@ -23,8 +23,7 @@ class TVerbatimText : public TStaticText {
 public:
     TVerbatimText(const TRect& bounds, const char* aText, const TextStyle& aStyle = {})
         : TStaticText(bounds, aText), style(aStyle)
-    {
-    }
+    {}
     void draw() override;
 
 private:

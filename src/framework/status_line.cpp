@@ -5,14 +5,12 @@
 TStatusItem::TStatusItem(const char* aText, std::uint16_t aKeyCode, std::uint16_t aCommand,
                          TStatusItem* aNext)
     : next(aNext), text(aText ? aText : ""), keyCode(aKeyCode), command(aCommand)
-{
-}
+{}
 
 TStatusDef::TStatusDef(std::uint16_t aMin, std::uint16_t aMax, TStatusItem* someItems,
                        TStatusDef* aNext)
     : next(aNext), min(aMin), max(aMax), items(someItems)
-{
-}
+{}
 
 TStatusDef& operator+(TStatusDef& s1, TStatusItem& s2)
 {
@@ -69,9 +67,8 @@ TStatusLine::~TStatusLine()
 
 TPalette TStatusLine::getPalette() const
 {
-    static constexpr char p[] = {appColor::barNormal, appColor::barDisabled,
-                                 appColor::barShortcut, appColor::barSelected,
-                                 appColor::barSelectedShortcut};
+    static constexpr char p[] = {appColor::barNormal, appColor::barDisabled, appColor::barShortcut,
+                                 appColor::barSelected, appColor::barSelectedShortcut};
     return TPalette(p, sizeof p);
 }
 

@@ -12,10 +12,10 @@
 #include "platform/terminal_driver.h"
 
 namespace {
-constexpr std::uint8_t lineColor = 0x4F;      // white on red
-constexpr std::uint8_t keyColor = 0x4E;       // yellow on red
-constexpr std::uint8_t busyColor = 0x70;      // black on grey, as the status line
-constexpr std::uint8_t busyKeyColor = 0x74;   // red on grey
+constexpr std::uint8_t lineColor = 0x4F;     // white on red
+constexpr std::uint8_t keyColor = 0x4E;      // yellow on red
+constexpr std::uint8_t busyColor = 0x70;     // black on grey, as the status line
+constexpr std::uint8_t busyKeyColor = 0x74;  // red on grey
 constexpr const char* answers = "~Enter~ Retry  ~Esc~ Cancel";
 constexpr const char* cancelKey = "~Esc~ Cancel";
 // A job shorter than this shows nothing.
@@ -30,8 +30,8 @@ std::vector<platform::Glyph> glyphsOf(const char* text)
     return glyphs;
 }
 
-void showLine(std::span<const platform::Glyph> message, const char* keys, int gap, std::uint8_t color,
-              std::uint8_t keyAttr)
+void showLine(std::span<const platform::Glyph> message, const char* keys, int gap,
+              std::uint8_t color, std::uint8_t keyAttr)
 {
     TProgram* app = TProgram::application;
     platform::TerminalDriver* t = platform::terminal();
@@ -89,7 +89,8 @@ bool repaintsFor(const platform::InputEvent& in)
 std::uint64_t monotonicMs()
 {
     using namespace std::chrono;
-    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<std::uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 }  // namespace
 
@@ -105,8 +106,12 @@ bool systemErrorLine(const char* message)
     for (;;) {
         platform::InputEvent in = t->read(-1);
         if (in.type == platform::InputEvent::Type::Key) {
-            if (in.keyCode == kbEnter) { retry = true; break; }
-            if (in.keyCode == kbEsc) break;
+            if (in.keyCode == kbEnter) {
+                retry = true;
+                break;
+            }
+            if (in.keyCode == kbEsc)
+                break;
         } else if (repaintsFor(in)) {
             showLine(glyphsOf(message), answers, 2, lineColor, keyColor);
         } else if (in.type == platform::InputEvent::Type::Hangup) {
@@ -143,9 +148,11 @@ void systemMessageLine(std::span<const platform::Glyph> message)
     show();
     for (;;) {
         platform::InputEvent in = t->read(-1);
-        if (in.type == platform::InputEvent::Type::Key || in.type == platform::InputEvent::Type::Hangup)
+        if (in.type == platform::InputEvent::Type::Key ||
+            in.type == platform::InputEvent::Type::Hangup)
             break;
-        if (in.type == platform::InputEvent::Type::Mouse && in.action == platform::InputEvent::MouseAction::Press)
+        if (in.type == platform::InputEvent::Type::Mouse &&
+            in.action == platform::InputEvent::MouseAction::Press)
             break;
         if (repaintsFor(in))
             show();
@@ -175,14 +182,12 @@ bool TBusyLine::cancelled()
     for (;;) {
         platform::InputEvent in = t->read(0);
         switch (in.type) {
-        case platform::InputEvent::Type::Timeout:
-            return false;
+        case platform::InputEvent::Type::Timeout: return false;
         case platform::InputEvent::Type::Key:
             if (in.keyCode == kbEsc)
                 return cancelled_ = true;
             break;
-        case platform::InputEvent::Type::Hangup:
-            return cancelled_ = true;
+        case platform::InputEvent::Type::Hangup: return cancelled_ = true;
         default:
             if (repaintsFor(in))
                 showLine(glyphsOf(text_), cancelKey, 1, busyColor, busyKeyColor);

@@ -171,10 +171,14 @@ void TView::calcBounds(TRect& bounds)
         else
             i += ownerNow - ownerThen;
     };
-    if (growMode & gfGrowLoX) grow(bounds.a.x, now.x, then.x);
-    if (growMode & gfGrowHiX) grow(bounds.b.x, now.x, then.x);
-    if (growMode & gfGrowLoY) grow(bounds.a.y, now.y, then.y);
-    if (growMode & gfGrowHiY) grow(bounds.b.y, now.y, then.y);
+    if (growMode & gfGrowLoX)
+        grow(bounds.a.x, now.x, then.x);
+    if (growMode & gfGrowHiX)
+        grow(bounds.b.x, now.x, then.x);
+    if (growMode & gfGrowLoY)
+        grow(bounds.a.y, now.y, then.y);
+    if (growMode & gfGrowHiY)
+        grow(bounds.b.y, now.y, then.y);
     // The lower size limits hold; the owner's size is no upper limit here: a view larger
     // than its owner is clipped, not shrunk.
     TPoint min, max;
@@ -351,10 +355,14 @@ void TView::dragView(TEvent& event, std::uint8_t mode, TRect limits, TPoint minS
         }
         p.x = clampInt(p.x, limits.a.x - s.x + 1, limits.b.x - 1);
         p.y = clampInt(p.y, limits.a.y - s.y + 1, limits.b.y - 1);
-        if (mode & dmLimitLoX) p.x = std::max(p.x, limits.a.x);
-        if (mode & dmLimitLoY) p.y = std::max(p.y, limits.a.y);
-        if (mode & dmLimitHiX) p.x = std::min(p.x, limits.b.x - s.x);
-        if (mode & dmLimitHiY) p.y = std::min(p.y, limits.b.y - s.y);
+        if (mode & dmLimitLoX)
+            p.x = std::max(p.x, limits.a.x);
+        if (mode & dmLimitLoY)
+            p.y = std::max(p.y, limits.a.y);
+        if (mode & dmLimitHiX)
+            p.x = std::min(p.x, limits.b.x - s.x);
+        if (mode & dmLimitHiY)
+            p.y = std::min(p.y, limits.b.y - s.y);
         locate(TRect(p, p + s));
     };
     if (mode & dmDragMove) {

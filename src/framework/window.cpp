@@ -24,7 +24,7 @@ TPalette TWindow::getPalette() const
 {
     // frame passive, frame active, frame icons, scroll bar page, scroll bar controls,
     // scroller text, scroller selected text, reserved
-    static constexpr char p[] = {appColor::blueWindow, appColor::blueWindow + 1,
+    static constexpr char p[] = {appColor::blueWindow,     appColor::blueWindow + 1,
                                  appColor::blueWindow + 2, appColor::blueWindow + 3,
                                  appColor::blueWindow + 4, appColor::blueWindow + 5,
                                  appColor::blueWindow + 6, appColor::blueWindow + 7};
@@ -42,8 +42,7 @@ void TWindow::sizeLimits(TPoint& min, TPoint& max)
 void TWindow::calcBounds(TRect& bounds)
 {
     // A zoomed window (one placed over its owner's whole extent) goes on filling its owner.
-    if (owner && (flags & wfZoom) &&
-        designedBounds() == TRect(TPoint{0, 0}, designedOwnerSize())) {
+    if (owner && (flags & wfZoom) && designedBounds() == TRect(TPoint{0, 0}, designedOwnerSize())) {
         bounds = owner->getExtent();
         return;
     }
@@ -94,8 +93,7 @@ void TWindow::handleEvent(TEvent& event)
             clearEvent(event);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

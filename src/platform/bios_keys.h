@@ -30,18 +30,22 @@ constexpr std::uint16_t Alt0 = 0x8100;
 // The scan code of the key that types the ASCII character c on a US keyboard (0 when none).
 constexpr std::uint8_t scanCodeOf(unsigned char c)
 {
-    constexpr const char* row1 = "qwertyuiop";   // scan codes 0x10 ..
-    constexpr const char* row2 = "asdfghjkl";    // 0x1E ..
-    constexpr const char* row3 = "zxcvbnm";      // 0x2C ..
+    constexpr const char* row1 = "qwertyuiop";  // scan codes 0x10 ..
+    constexpr const char* row2 = "asdfghjkl";   // 0x1E ..
+    constexpr const char* row3 = "zxcvbnm";     // 0x2C ..
     if (c >= 'A' && c <= 'Z')
         c = static_cast<unsigned char>(c - 'A' + 'a');
     for (int i = 0; row1[i]; ++i)
-        if (row1[i] == c) return static_cast<std::uint8_t>(0x10 + i);
+        if (row1[i] == c)
+            return static_cast<std::uint8_t>(0x10 + i);
     for (int i = 0; row2[i]; ++i)
-        if (row2[i] == c) return static_cast<std::uint8_t>(0x1E + i);
+        if (row2[i] == c)
+            return static_cast<std::uint8_t>(0x1E + i);
     for (int i = 0; row3[i]; ++i)
-        if (row3[i] == c) return static_cast<std::uint8_t>(0x2C + i);
-    if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(0x02 + (c - '1'));
+        if (row3[i] == c)
+            return static_cast<std::uint8_t>(0x2C + i);
+    if (c >= '1' && c <= '9')
+        return static_cast<std::uint8_t>(0x02 + (c - '1'));
     // clang-format off
     switch (c) {
     case '0': case ')': return 0x0B;
@@ -73,8 +77,10 @@ constexpr std::uint16_t charKey(unsigned char c)
 // Alt with a letter or digit: the scan code alone (Alt-digits have codes of their own).
 constexpr std::uint16_t altKey(unsigned char c)
 {
-    if (c >= '1' && c <= '9') return static_cast<std::uint16_t>(Alt1 + (c - '1') * 0x100);
-    if (c == '0') return Alt0;
+    if (c >= '1' && c <= '9')
+        return static_cast<std::uint16_t>(Alt1 + (c - '1') * 0x100);
+    if (c == '0')
+        return Alt0;
     return static_cast<std::uint16_t>(scanCodeOf(c) << 8);
 }
 // Ctrl with a letter: the letter's scan code and the control character 1 .. 26.

@@ -7,11 +7,11 @@ namespace platform {
 namespace {
 
 // PC colours 0 .. 7 as ANSI colours; the PC's brown is the terminal's dark yellow.
-constexpr std::array<short, 8> kPcToAnsi = {ansi::Black, ansi::Blue, ansi::Green, ansi::Cyan,
-                                            ansi::Red, ansi::Magenta, ansi::Yellow, ansi::White};
+constexpr std::array<short, 8> kPcToAnsi = {ansi::Black, ansi::Blue,    ansi::Green,  ansi::Cyan,
+                                            ansi::Red,   ansi::Magenta, ansi::Yellow, ansi::White};
 
 // How light each PC colour looks (the luma of the VGA palette), to choose reverse video.
-constexpr std::array<int, 16> kLightness = {0, 19, 100, 119, 51, 70, 101, 170,
+constexpr std::array<int, 16> kLightness = {0,  19,  100, 119, 51,  70,  101, 170,
                                             85, 104, 185, 204, 136, 155, 236, 255};
 
 short ansiOf(int pc) { return static_cast<short>(kPcToAnsi[pc & 7] + (pc & 8)); }

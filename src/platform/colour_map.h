@@ -15,7 +15,7 @@ enum class ColourDepth : std::uint8_t {
 // ANSI colour numbers (as terminals and curses count them: red before blue), bright + 8.
 namespace ansi {
 constexpr short Black = 0, Red = 1, Green = 2, Yellow = 3, Blue = 4, Magenta = 5, Cyan = 6,
-    White = 7;
+                White = 7;
 }
 
 struct TerminalStyle {

@@ -99,7 +99,8 @@ DosTextFile::Fill DosTextFile::fill(int waitMs)
         eof_ = true;
         return Fill::End;
     }
-    const std::size_t want = bounded_ ? std::min<std::uint64_t>(sizeof buf_, rawLeft_) : sizeof buf_;
+    const std::size_t want =
+        bounded_ ? std::min<std::uint64_t>(sizeof buf_, rawLeft_) : sizeof buf_;
     for (;;) {
         ssize_t n = 0;
         if (waitMs >= 0 && !regular_) {

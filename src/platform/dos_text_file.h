@@ -64,8 +64,8 @@ private:
     Fill fill(int waitMs = -1);
 
     int fd_ = -1;
-    bool regular_ = false;      // a regular file, whose reads never wait
-    bool bounded_ = false;      // stopAtPresentSize() was called
+    bool regular_ = false;       // a regular file, whose reads never wait
+    bool bounded_ = false;       // stopAtPresentSize() was called
     std::uint64_t rawLeft_ = 0;  // then: bytes of the file still to be read
     bool eof_ = false;
     bool fail_ = false;

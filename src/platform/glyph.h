@@ -12,10 +12,10 @@ namespace platform {
 
 using Glyph = std::uint32_t;  // 24 bits are kept in a cell
 
-constexpr Glyph kGlyphUnicode = 0x100;      // + the character, for one without combining marks
-constexpr Glyph kGlyphCluster = 0x400000;   // + the index of a cluster in the table
-constexpr Glyph kGlyphWide = 0x800000;      // flag: takes this cell and the next
-constexpr Glyph kWideRight = 0x3FFFFF;      // the right half of a wide character
+constexpr Glyph kGlyphUnicode = 0x100;     // + the character, for one without combining marks
+constexpr Glyph kGlyphCluster = 0x400000;  // + the index of a cluster in the table
+constexpr Glyph kGlyphWide = 0x800000;     // flag: takes this cell and the next
+constexpr Glyph kWideRight = 0x3FFFFF;     // the right half of a wide character
 constexpr Glyph kGlyphMask = 0xFFFFFF;
 
 // The glyph of one character: its CP437 byte when it has one (so that a terminal without

@@ -10,8 +10,7 @@ namespace platform {
 
 HeadlessDriver::HeadlessDriver(int width, int height)
     : width_(width), height_(height), shown_(width, height)
-{
-}
+{}
 
 HeadlessDriver& HeadlessDriver::key(std::uint16_t keyCode)
 {
@@ -43,7 +42,8 @@ HeadlessDriver& HeadlessDriver::typed(std::u32string_view chars)
     return *this;
 }
 
-HeadlessDriver& HeadlessDriver::mouse(InputEvent::MouseAction action, int x, int y, std::uint8_t button)
+HeadlessDriver& HeadlessDriver::mouse(InputEvent::MouseAction action, int x, int y,
+                                      std::uint8_t button)
 {
     Step s{Step::Kind::Input, {}, {}, 0, 0, 0};
     s.event.type = InputEvent::Type::Mouse;
@@ -65,15 +65,24 @@ HeadlessDriver& HeadlessDriver::release(int x, int y, std::uint8_t button)
     return mouse(InputEvent::MouseAction::Release, x, y, button);
 }
 
-HeadlessDriver& HeadlessDriver::move(int x, int y) { return mouse(InputEvent::MouseAction::Move, x, y, 0); }
+HeadlessDriver& HeadlessDriver::move(int x, int y)
+{
+    return mouse(InputEvent::MouseAction::Move, x, y, 0);
+}
 
 HeadlessDriver& HeadlessDriver::click(int x, int y) { return press(x, y).release(x, y); }
 
 HeadlessDriver& HeadlessDriver::doubleClick(int x, int y) { return click(x, y).click(x, y); }
 
-HeadlessDriver& HeadlessDriver::wheelUp(int x, int y) { return mouse(InputEvent::MouseAction::WheelUp, x, y, 0); }
+HeadlessDriver& HeadlessDriver::wheelUp(int x, int y)
+{
+    return mouse(InputEvent::MouseAction::WheelUp, x, y, 0);
+}
 
-HeadlessDriver& HeadlessDriver::wheelDown(int x, int y) { return mouse(InputEvent::MouseAction::WheelDown, x, y, 0); }
+HeadlessDriver& HeadlessDriver::wheelDown(int x, int y)
+{
+    return mouse(InputEvent::MouseAction::WheelDown, x, y, 0);
+}
 
 HeadlessDriver& HeadlessDriver::resize(int width, int height)
 {

@@ -27,18 +27,18 @@ public:
     HeadlessDriver& typed(std::u32string_view chars);
     HeadlessDriver& press(int x, int y, std::uint8_t button = kMouseLeft);
     HeadlessDriver& release(int x, int y, std::uint8_t button = kMouseLeft);
-    HeadlessDriver& move(int x, int y);               // motion with the held buttons
-    HeadlessDriver& click(int x, int y);              // press and release
-    HeadlessDriver& doubleClick(int x, int y);        // two clicks at once
+    HeadlessDriver& move(int x, int y);         // motion with the held buttons
+    HeadlessDriver& click(int x, int y);        // press and release
+    HeadlessDriver& doubleClick(int x, int y);  // two clicks at once
     HeadlessDriver& wheelUp(int x, int y);
     HeadlessDriver& wheelDown(int x, int y);
     HeadlessDriver& resize(int width, int height);
-    HeadlessDriver& wait(int ms);                     // time passes without input
+    HeadlessDriver& wait(int ms);  // time passes without input
     HeadlessDriver& check(Check c);
 
     // What the program last showed.
     const ScreenBuffer& screen() const { return shown_; }
-    std::string row(int y) const;                     // CP437 bytes of one row
+    std::string row(int y) const;  // CP437 bytes of one row
     std::string text(int x, int y, int length) const;
     std::uint8_t attr(int x, int y) const;
     int flushes() const { return flushes_; }

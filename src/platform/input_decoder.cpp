@@ -74,10 +74,7 @@ InputEvent keyEvent(std::uint16_t code, char32_t unicode = 0)
 }
 
 // Neither a C0 or C1 control nor DEL.
-bool isPrintable(char32_t c)
-{
-    return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0);
-}
+bool isPrintable(char32_t c) { return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0); }
 
 bool isAsciiAlnum(char32_t c)
 {
@@ -91,13 +88,11 @@ std::uint16_t characterKey(char32_t c)
     case '\r':
     case '\n':  // a terminal with ICRNL, or Ctrl-J
         return b::Enter;
-    case '\t':
-        return b::Tab;
+    case '\t': return b::Tab;
     case 8:    // Ctrl-H: the Backspace key of VT100-minded terminals
     case 127:  // DEL: the Backspace key of most others
         return b::Back;
-    default:
-        break;
+    default: break;
     }
     if (c >= 1 && c <= 26)
         return b::ctrlKey(static_cast<unsigned char>('a' + c - 1));
@@ -118,11 +113,9 @@ std::uint16_t characterKey(char32_t c)
 
 }  // namespace
 
-
 InputDecoder::InputDecoder(int sequenceWaitMs)
     : sequenceWaitMs_(sequenceWaitMs < kMinWaitMs ? kMinWaitMs : sequenceWaitMs)
-{
-}
+{}
 
 void InputDecoder::mapKeyString(std::string_view bytes, std::uint16_t biosKey)
 {
@@ -245,11 +238,8 @@ void InputDecoder::settle(std::vector<InputEvent>& out)
         return;
     takeAltEsc(out);
     switch (state_) {
-    case State::Ground:
-        break;
-    case State::Esc:
-        out.push_back(keyEvent(b::Esc));
-        break;
+    case State::Ground: break;
+    case State::Esc: out.push_back(keyEvent(b::Esc)); break;
     case State::Csi:
         // "ESC [" and nothing more: Alt-[, which the BIOS does not have; the two keys.
         if (seq_.empty()) {
@@ -262,8 +252,7 @@ void InputDecoder::settle(std::vector<InputEvent>& out)
             out.push_back(keyEvent(b::AltO));  // Alt-Shift-O
         break;
     case State::LinuxFn:
-    case State::X10:
-        break;  // the rest of a terminal report never came: nothing was typed
+    case State::X10: break;  // the rest of a terminal report never came: nothing was typed
     }
     reset();
 }
@@ -378,7 +367,8 @@ void InputDecoder::finishSequence(std::vector<InputEvent>& out)
     reset();
     if (!overlong && kind == State::Csi && afterEsc.size() > 2 && afterEsc[1] == '<') {
         takeAltEsc(out);
-        finishSgrMouse(std::string_view(afterEsc).substr(2, afterEsc.size() - 3), afterEsc.back(), out);
+        finishSgrMouse(std::string_view(afterEsc).substr(2, afterEsc.size() - 3), afterEsc.back(),
+                       out);
         return;
     }
     // Any other complete sequence that is no key we know types nothing.

@@ -216,13 +216,15 @@ std::vector<std::string> splitAtBlanks(const std::string& s)
 // Starts the command without a shell, its standard input reading from `fd`, its output and
 // errors going to /dev/null so that nothing reaches the screen. Returns 0, or the reason it
 // could not be started as an error number.
-int spawnCommand(const std::string& commandLine, const std::string& searchPath, int& fd, pid_t& child)
+int spawnCommand(const std::string& commandLine, const std::string& searchPath, int& fd,
+                 pid_t& child)
 {
     std::vector<std::string> words = splitAtBlanks(commandLine);
     if (words.empty())
         return ENOENT;
     // Looked up in the settings' search path; a name with a slash is a path as it stands.
-    std::string program = words[0].find('/') != std::string::npos ? words[0] : findExecutable(words[0], searchPath);
+    std::string program =
+        words[0].find('/') != std::string::npos ? words[0] : findExecutable(words[0], searchPath);
     if (program.empty())
         return ENOENT;
     std::vector<char*> argv;
@@ -282,7 +284,8 @@ int openPath(const std::string& path, int& fd)
     // hanging the program. A file standing in for the printer keeps every copy, one after
     // the other, as paper would: it is appended to, never emptied. O_NOCTTY: a terminal
     // named as the printer must not become the program's controlling terminal.
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
+                0644);
     if (fd < 0)
         return errno;
     int flags = ::fcntl(fd, F_GETFL);
@@ -406,7 +409,8 @@ void PrinterStream::write(const unsigned char* data, std::size_t n)
         // The bytes up to the next line feed, as many as the block holds, go in as they are.
         const std::size_t take = std::min(sizeof buf_ - len_, n);
         const void* lf = std::memchr(data, '\n', take);
-        const std::size_t run = lf ? static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - data) : take;
+        const std::size_t run =
+            lf ? static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - data) : take;
         std::memcpy(buf_ + len_, data, run);
         len_ += run;
         data += run;
@@ -424,8 +428,8 @@ void PrinterStream::flushBuffer()
     std::size_t sent = 0;
     while (sent < len_) {
         int err = 0;
-        ssize_t n = boundedWrite(fd_, buf_ + sent, len_ - sent, haveTimer_ ? &timer_ : nullptr, timeoutMs_,
-                                 waitCheck_, err);
+        ssize_t n = boundedWrite(fd_, buf_ + sent, len_ - sent, haveTimer_ ? &timer_ : nullptr,
+                                 timeoutMs_, waitCheck_, err);
         if (n > 0) {
             sent += static_cast<std::size_t>(n);
             continue;
@@ -492,7 +496,8 @@ bool PrinterStream::waitCommand(int timeoutMs)
         const long long left = deadline - monotonicMs();
         if (timeoutMs >= 0 && left <= 0)
             return false;
-        timespec pause{0, static_cast<long>(std::min(timeoutMs < 0 ? 10LL : left, 10LL)) * 1000000L};
+        timespec pause{0,
+                       static_cast<long>(std::min(timeoutMs < 0 ? 10LL : left, 10LL)) * 1000000L};
         ::nanosleep(&pause, nullptr);
     }
 }

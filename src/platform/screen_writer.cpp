@@ -42,7 +42,8 @@ ScreenWriter::ScreenWriter(TerminalCodes&& codes) : codes_(std::move(codes)) {}
 
 bool ScreenWriter::rowEqual(const ScreenBuffer& next, int y) const
 {
-    return std::memcmp(&next.at(0, y), &shown_.at(0, y), static_cast<std::size_t>(next.width()) * sizeof(Cell)) == 0;
+    return std::memcmp(&next.at(0, y), &shown_.at(0, y),
+                       static_cast<std::size_t>(next.width()) * sizeof(Cell)) == 0;
 }
 
 // A shift is worth trying where whole rows match shifted (found by their hashes). The few
@@ -54,7 +55,8 @@ ScreenWriter::Scroll ScreenWriter::bestScroll(const ScreenBuffer& next)
     Scroll best;
     const int h = next.height();
     const int w = next.width();
-    if (!codes_.scrollRegion || codes_.scrollForward.empty() || codes_.scrollReverse.empty() || h < 3)
+    if (!codes_.scrollRegion || codes_.scrollForward.empty() || codes_.scrollReverse.empty() ||
+        h < 3)
         return best;
 
     // For each changed row, the known rows that show what it needs: their distance is a shift.
@@ -67,7 +69,8 @@ ScreenWriter::Scroll ScreenWriter::bestScroll(const ScreenBuffer& next)
     for (int y = 0; y < h; ++y) {
         if (shownHash_[y] == nextHash_[y])
             continue;
-        auto same = std::lower_bound(byHash_.begin(), byHash_.end(), std::make_pair(nextHash_[y], 0));
+        auto same =
+            std::lower_bound(byHash_.begin(), byHash_.end(), std::make_pair(nextHash_[y], 0));
         for (; same != byHash_.end() && same->first == nextHash_[y]; ++same)
             if (std::abs(same->second - y) <= h - 2)
                 ++shiftRows_[static_cast<std::size_t>(same->second - y + h)];
@@ -307,8 +310,14 @@ void ScreenWriter::setStyle(std::uint8_t attr)
     if (style_ == attr)
         return;
     const TerminalCodes::Style& s = codes_.styles[attr];
-    auto fg = [&] { if (s.fgColour >= 0) appendSgr(codes_.fgCodes[static_cast<std::size_t>(s.fgColour)]); };
-    auto bg = [&] { if (s.bgColour >= 0) appendSgr(codes_.bgCodes[static_cast<std::size_t>(s.bgColour)]); };
+    auto fg = [&] {
+        if (s.fgColour >= 0)
+            appendSgr(codes_.fgCodes[static_cast<std::size_t>(s.fgColour)]);
+    };
+    auto bg = [&] {
+        if (s.bgColour >= 0)
+            appendSgr(codes_.bgCodes[static_cast<std::size_t>(s.bgColour)]);
+    };
     if (style_ >= 0 && codes_.styles[static_cast<std::size_t>(style_)].flags == s.flags) {
         const TerminalCodes::Style& was = codes_.styles[static_cast<std::size_t>(style_)];
         if (was.fgColour != s.fgColour)
@@ -481,22 +490,25 @@ void ScreenWriter::writeStrips(const ScreenBuffer& next)
     }
     if (strips_.size() < static_cast<std::size_t>(kStripRows))
         return;
-    std::stable_sort(strips_.begin(), strips_.end(), [](const Strip& a, const Strip& b) { return a.x < b.x; });
+    std::stable_sort(strips_.begin(), strips_.end(),
+                     [](const Strip& a, const Strip& b) { return a.x < b.x; });
     for (std::size_t i = 0; i < strips_.size();) {
         std::size_t j = i + 1;
-        while (j < strips_.size() && strips_[j].x == strips_[i].x && strips_[j].width == strips_[i].width &&
-               strips_[j].attr == strips_[i].attr && strips_[j].y == strips_[j - 1].y + 1)
+        while (j < strips_.size() && strips_[j].x == strips_[i].x &&
+               strips_[j].width == strips_[i].width && strips_[j].attr == strips_[i].attr &&
+               strips_[j].y == strips_[j - 1].y + 1)
             ++j;
         if (j - i >= static_cast<std::size_t>(kStripRows))
             for (std::size_t k = i; k < j; ++k)
                 for (int c = 0; c < strips_[k].width; ++c)
-                    putCell(next.at(strips_[k].x + c, strips_[k].y), strips_[k].y, strips_[k].x + c);
+                    putCell(next.at(strips_[k].x + c, strips_[k].y), strips_[k].y,
+                            strips_[k].x + c);
         i = j;
     }
 }
 
 const std::string& ScreenWriter::update(const ScreenBuffer& next, bool placeCursor, int cursorX,
-                                       int cursorY)
+                                        int cursorY)
 {
     out_.clear();
     sgrEnd_ = std::string::npos;

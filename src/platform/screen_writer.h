@@ -17,8 +17,8 @@
 namespace platform {
 
 struct TerminalCodes {
-    std::function<std::string(int row, int col)> moveTo;          // required
-    std::function<std::string(int col)> moveToColumn;             // optional, on the same row
+    std::function<std::string(int row, int col)> moveTo;  // required
+    std::function<std::string(int col)> moveToColumn;     // optional, on the same row
     // Optional relative moves: n rows up or down, n columns right, one column left, column 0.
     // Up and down are used only where they cross no margin of the scrolling region.
     std::function<std::string(int n)> cursorUp, cursorDown, cursorRight;
@@ -33,8 +33,8 @@ struct TerminalCodes {
     // Optional: blanks `count` cells from the cursor on, which stays where it is (ECH). Used
     // only with backColorErase, so that the blanks take the background in force.
     std::function<std::string(int count)> eraseChars;
-    std::string resetStyle;     // default colours, no attributes, normal character set
-    std::string clearScreen;    // blanks in the current (after resetStyle: default) colours
+    std::string resetStyle;   // default colours, no attributes, normal character set
+    std::string clearScreen;  // blanks in the current (after resetStyle: default) colours
 
     // How each attribute byte is shown: a style in full is attrReset, the string of each
     // flag bit set, then its colours' strings (-1: none); between two styles with the same
@@ -86,7 +86,7 @@ public:
     // room is not found anew for every update). The first update, and the first after
     // invalidate(), clears the screen and writes every cell.
     const std::string& update(const ScreenBuffer& next, bool placeCursor = false, int cursorX = 0,
-                       int cursorY = 0);
+                              int cursorY = 0);
     // Forgets what the terminal shows (it was disturbed, or changed size).
     void invalidate() { valid_ = false; }
 
@@ -119,15 +119,15 @@ private:
     ScreenBuffer shown_;
     std::vector<std::uint8_t> stale_;  // rows whose contents on the terminal are unknown
     std::vector<std::pair<std::uint64_t, int>> byHash_;  // bestScroll's known rows by hash
-    std::vector<int> shiftRows_;                          // and its count of rows per shift
+    std::vector<int> shiftRows_;                         // and its count of rows per shift
     std::vector<std::uint64_t> shownHash_, nextHash_;
     bool valid_ = false;
-    int cursorY_ = -1, cursorX_ = -1;  // -1: unknown
+    int cursorY_ = -1, cursorX_ = -1;         // -1: unknown
     int regionTop_ = -1, regionBottom_ = -1;  // the scrolling region; -1: unknown
     // Cleared by a character beyond CP437, whose width the terminal may see otherwise: until
     // the next absolute move, no move relative to the cursor.
     bool relativeMoves_ = false;
-    int style_ = -1;                   // attribute in force; -1: unknown
+    int style_ = -1;                          // attribute in force; -1: unknown
     std::size_t sgrEnd_ = std::string::npos;  // out_ ends at this size in an SGR sequence of ours
     bool alt_ = false;
     struct Strip {

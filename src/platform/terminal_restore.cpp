@@ -51,8 +51,8 @@ private:
 SignalSafeString leaveBytes(kLeave);
 SignalSafeString enterBytes(kEnter);
 
-constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT,
-                                 SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                 SIGBUS, SIGFPE,  SIGILL, SIGABRT};
 
 // Set while the terminal is in the program's modes: a signal after the normal restore leaves
 // the terminal alone.

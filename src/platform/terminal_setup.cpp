@@ -42,7 +42,8 @@ bool loadTerminal(TerminalSetup& setup, std::string& error)
     int status = 0;
     if (setupterm(nullptr, STDOUT_FILENO, &status) != 0) {
         error = status == -1 ? "no terminfo database was found"
-                             : "terminal type \"" + termName + "\" is not known to terminfo or cannot be used";
+                             : "terminal type \"" + termName +
+                                   "\" is not known to terminfo or cannot be used";
         return false;
     }
     if (!has(cursor_address)) {
@@ -82,11 +83,13 @@ bool loadTerminal(TerminalSetup& setup, std::string& error)
 std::string TerminalSetup::leaveFor(int rows) const
 {
     // The screen writer leaves its last scrolling region set: the whole screen is given back.
-    const std::string region =
-        has(change_scroll_region) && rows > 0 ? capability(tiparm(change_scroll_region, 0, rows - 1)) : "";
+    const std::string region = has(change_scroll_region) && rows > 0
+                                   ? capability(tiparm(change_scroll_region, 0, rows - 1))
+                                   : "";
     if (clearOnLeaving)
         return leave + region + leaveScreen;
-    return leave + region + capability(tiparm(cursor_address, rows > 0 ? rows - 1 : 0, 0)) + leaveScreen;
+    return leave + region + capability(tiparm(cursor_address, rows > 0 ? rows - 1 : 0, 0)) +
+           leaveScreen;
 }
 
 void enterProgramModes()

@@ -12,16 +12,16 @@ namespace platform {
 struct TerminalSetup {
     bool unicode = false;  // the locale is UTF-8
     ColourDepth colours = ColourDepth::Mono;
-    std::string enter;      // alternate screen, keypad and mouse reports on, cursor hidden
+    std::string enter;  // alternate screen, keypad and mouse reports on, cursor hidden
     // The reverse: mouse reports off, attributes reset, the cursor shown; then (leaveScreen)
     // the normal screen and keypad. leaveFor puts the cursor on the last row between them,
     // unless the screen is cleared on leaving.
     std::string leave, leaveScreen;
     bool clearOnLeaving = false;
     std::string leaveFor(int rows) const;
-    std::string keypadOn;   // sent again after a suspend
+    std::string keypadOn;  // sent again after a suspend
     std::string cursorOn, cursorOff;
-    std::string acsc;       // the line-drawing set, empty when the terminal has none
+    std::string acsc;        // the line-drawing set, empty when the terminal has none
     int escapeDelayMs = 25;  // ESCDELAY
 };
 

@@ -27,7 +27,8 @@ std::string capability(const char* s)
     return out;
 }
 
-void terminfoCodes(TerminalCodes& c, ColourDepth colours, const std::array<std::string, 256>& glyphs,
+void terminfoCodes(TerminalCodes& c, ColourDepth colours,
+                   const std::array<std::string, 256>& glyphs,
                    const std::array<bool, 256>& glyphAlt)
 {
     // Where the entry has the ANSI form of a capability (nearly all do), it is formatted here:
@@ -39,7 +40,9 @@ void terminfoCodes(TerminalCodes& c, ColourDepth colours, const std::array<std::
                capability(tiparm(cap, 11, 22)) == ansi("12;23", final);
     };
     if (isAnsi2(cursor_address, 'H'))
-        c.moveTo = [ansi](int row, int col) { return ansi(std::to_string(row + 1) + ";" + std::to_string(col + 1), 'H'); };
+        c.moveTo = [ansi](int row, int col) {
+            return ansi(std::to_string(row + 1) + ";" + std::to_string(col + 1), 'H');
+        };
     else
         c.moveTo = [](int row, int col) { return capability(tiparm(cursor_address, row, col)); };
     if (column_address && capability(tiparm(column_address, 22)) == ansi("23", 'G'))

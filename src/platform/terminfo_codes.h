@@ -13,7 +13,8 @@ namespace platform {
 // `glyphs` and `glyphAlt` say how each CP437 byte is shown: its bytes, and whether it needs
 // the terminal's alternate character set.
 // Filled in place (the tables are large): c starts as a default TerminalCodes.
-void terminfoCodes(TerminalCodes& c, ColourDepth colours, const std::array<std::string, 256>& glyphs,
+void terminfoCodes(TerminalCodes& c, ColourDepth colours,
+                   const std::array<std::string, 256>& glyphs,
                    const std::array<bool, 256>& glyphAlt);
 
 // A capability's bytes as the terminal must get them, terminfo's padding marks ("$<5>") taken

@@ -20,7 +20,8 @@ struct Range {
 
 bool inRanges(char32_t c, const Range* begin, const Range* end)
 {
-    const Range* r = std::upper_bound(begin, end, c, [](char32_t v, const Range& x) { return v < x.first; });
+    const Range* r =
+        std::upper_bound(begin, end, c, [](char32_t v, const Range& x) { return v < x.first; });
     return r != begin && c <= (r - 1)->last;
 }
 
@@ -221,8 +222,7 @@ TextChar decodeChar(std::string_view text, Charset charset)
             return fromChar(kWindows1252[b - 0x80], 1);
         return fromChar(b, 1);
     case Charset::Cp437:
-    case Charset::Auto:
-        break;
+    case Charset::Auto: break;
     }
     TextChar t;
     t.ch = b;
@@ -245,7 +245,8 @@ void Utf8Sniffer::feed(const unsigned char* data, std::size_t n)
         std::memcpy(both + pending_, data, take);
         const int total = pending_ + static_cast<int>(take);
         char32_t c = 0;
-        const int len = utf8Sequence(std::string_view(reinterpret_cast<const char*>(both), total), c);
+        const int len =
+            utf8Sequence(std::string_view(reinterpret_cast<const char*>(both), total), c);
         if (len > 0) {
             multiByte_ = true;
             i = static_cast<std::size_t>(len - pending_);

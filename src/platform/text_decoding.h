@@ -14,7 +14,7 @@
 namespace platform {
 
 enum class Charset : std::uint8_t {
-    Cp437,   // the DOS screen's code page: one byte, one glyph
+    Cp437,  // the DOS screen's code page: one byte, one glyph
     Utf8,
     Latin1,  // ISO 8859-1, with Windows-1252's printable characters in 0x80..0x9F
     Auto,    // per file: UTF-8 when it is valid UTF-8 with a multi-byte character, else CP437
@@ -25,12 +25,12 @@ std::optional<Charset> charsetFromName(std::string_view name);
 
 // One character of text, as decoded from the front of a byte string.
 struct TextChar {
-    char32_t ch = U' ';   // the character (a control byte or an invalid byte: see glyph)
-    Glyph glyph = ' ';    // what a cell shows of it
+    char32_t ch = U' ';      // the character (a control byte or an invalid byte: see glyph)
+    Glyph glyph = ' ';       // what a cell shows of it
     std::uint8_t bytes = 1;  // bytes of the text it takes, at least 1
     std::uint8_t width = 1;  // cells: 0 for a combining mark (it joins the character before)
-    bool hidden = false;  // a format character (joiners, direction marks, byte order mark):
-                          // it takes no cell and is not shown
+    bool hidden = false;     // a format character (joiners, direction marks, byte order mark):
+                             // it takes no cell and is not shown
 };
 
 // Decodes the character at the start of text (not empty) in a set other than Auto. In UTF-8

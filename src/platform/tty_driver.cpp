@@ -66,8 +66,7 @@ private:
 };
 
 TtyDriver::TtyDriver(TerminalSetup setup)
-    : setup_(std::move(setup)),
-      writer_(std::move(*terminalCodes(setup_))),
+    : setup_(std::move(setup)), writer_(std::move(*terminalCodes(setup_))),
       input_(setup_.escapeDelayMs)
 {
     mapTerminfoKeys(input_.decoder());
@@ -111,8 +110,9 @@ void TtyDriver::send(std::string_view bytes)
 void TtyDriver::flush(const ScreenBuffer& screen)
 {
     const bool show = cursorVisible_ && width_ > 0 && height_ > 0;
-    const std::string& cells = writer_.update(screen, show, std::clamp(cursorX_, 0, std::max(width_ - 1, 0)),
-                                              std::clamp(cursorY_, 0, std::max(height_ - 1, 0)));
+    const std::string& cells =
+        writer_.update(screen, show, std::clamp(cursorX_, 0, std::max(width_ - 1, 0)),
+                       std::clamp(cursorY_, 0, std::max(height_ - 1, 0)));
     if (show == cursorShown_) {
         send(cells);
         return;
@@ -142,9 +142,7 @@ InputEvent TtyDriver::read(int timeoutMs)
 {
     InputEvent e = input_.read(timeoutMs);
     switch (e.type) {
-    case InputEvent::Type::Resize:
-        updateSize();
-        break;
+    case InputEvent::Type::Resize: updateSize(); break;
     case InputEvent::Type::Redraw:
         // The terminal was left and entered again: the cursor and keypad modes are set again
         // and everything is repainted.
@@ -156,8 +154,7 @@ InputEvent TtyDriver::read(int timeoutMs)
         e.x = std::clamp(e.x, 0, std::max(width_ - 1, 0));
         e.y = std::clamp(e.y, 0, std::max(height_ - 1, 0));
         break;
-    default:
-        break;
+    default: break;
     }
     return e;
 }

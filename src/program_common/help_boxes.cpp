@@ -40,6 +40,7 @@ void showHelp(TRect bounds, std::initializer_list<HelpLine> lines, TRect button)
 void showAbout()
 {
     auto* d = new TDialog(TRect(0, 0, 31, 15), "About Quillory");
+    // clang-format off
     d->insert(new TStaticText(TRect(2, 2, 26, 12),
                               "\x03Quillory\n"
                               "\x03version 2.0\n"
@@ -49,6 +50,7 @@ void showAbout()
                               "\x03(c) 2026\n"
                               "\x03" "Ferrandane\n"
                               "\x03" "All rights reserved"));
+    // clang-format on
     d->insert(new TButton(TRect(8, 12, 20, 14), " OK", cmOK, bfDefault));
     d->options |= ofCentered;
     runAndDestroy(d);

@@ -38,14 +38,9 @@ void TBulletinDialog::handleEvent(TEvent& event)
             putEvent(event);
             clearEvent(event);
             break;
-        case cmHelp:
-            showListHelp();
-            break;
-        case cmAbout:
-            showAbout();
-            break;
-        default:
-            break;
+        case cmHelp: showListHelp(); break;
+        case cmAbout: showAbout(); break;
+        default: break;
         }
     } else if (event.what == evBroadcast) {
         if (event.message.command == cmDefault || event.message.command == cmListItemSelected)

@@ -28,7 +28,8 @@ public:
             if ((c & 0xC0) != 0x80)
                 break;
         }
-        const int len = platform::utf8Sequence(std::string_view(reinterpret_cast<const char*>(out), n), ch);
+        const int len =
+            platform::utf8Sequence(std::string_view(reinterpret_cast<const char*>(out), n), ch);
         if (len == n)
             return n;
         // Not a whole sequence: the lead byte alone is one (invalid) character and the
@@ -51,8 +52,8 @@ private:
 // A combining mark or a format character: it takes no cell of its own.
 bool takesNoCell(const unsigned char* bytes, int n)
 {
-    const platform::TextChar t =
-        platform::decodeChar(std::string_view(reinterpret_cast<const char*>(bytes), n), platform::Charset::Utf8);
+    const platform::TextChar t = platform::decodeChar(
+        std::string_view(reinterpret_cast<const char*>(bytes), n), platform::Charset::Utf8);
     return t.hidden || t.width == 0;
 }
 
@@ -61,7 +62,8 @@ bool takesNoCell(const unsigned char* bytes, int n)
 BulletinRead readBulletin(const char* fileName, int maxLines, platform::Charset charset)
 {
     std::vector<std::string> lines;
-    BulletinRead read = readBulletin(fileName, maxLines, charset, [&lines](const char* line) { lines.emplace_back(line); });
+    BulletinRead read = readBulletin(fileName, maxLines, charset,
+                                     [&lines](const char* line) { lines.emplace_back(line); });
     read.lines = std::move(lines);
     return read;
 }

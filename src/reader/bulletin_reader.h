@@ -32,7 +32,8 @@ struct BulletinRead {
                                         platform::Charset charset = platform::Charset::Cp437);
 // The same read handing each line to `take` as soon as it is read (the result's lines stay
 // empty), so that the text is never held twice on its way into the store.
-[[nodiscard]] BulletinRead readBulletin(const char* fileName, int maxLines, platform::Charset charset,
+[[nodiscard]] BulletinRead readBulletin(const char* fileName, int maxLines,
+                                        platform::Charset charset,
                                         const std::function<void(const char* line)>& take);
 
 // Zero-width characters that join the character before them without counting.

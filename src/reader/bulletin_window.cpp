@@ -71,8 +71,7 @@ void TBulletinWindow::handleEvent(TEvent& event)
             printFile();
             clearEvent(event);
             break;
-        default:
-            break;
+        default: break;
         }
     }
 }
@@ -112,7 +111,8 @@ void TBulletinWindow::runFind(bool forward)
     }
 }
 
-TBulletinViewer::TBulletinViewer(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar)
+TBulletinViewer::TBulletinViewer(const TRect& bounds, TScrollBar* aHScrollBar,
+                                 TScrollBar* aVScrollBar)
     : TScroller(bounds, aHScrollBar, aVScrollBar)
 {
     growMode = gfGrowHiX | gfGrowHiY;

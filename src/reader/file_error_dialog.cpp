@@ -1,12 +1,12 @@
 #include <string>
 
+#include "config/bulletin_list.h"
 #include "framework/button.h"
 #include "framework/commands.h"
 #include "framework/desk_top.h"
 #include "framework/dialog.h"
 #include "framework/program.h"
 #include "framework/static_text.h"
-#include "config/bulletin_list.h"
 #include "reader/bulletin_dialog.h"
 
 void TBulletinDialog::showFileError(std::int16_t errorNumber, const char* fileName)

@@ -25,7 +25,8 @@ bool matchesAt(std::string_view line, std::size_t at, std::string_view text, boo
 
 bool caseMatters(std::span<const platform::Glyph> text)
 {
-    return std::any_of(text.begin(), text.end(), [](platform::Glyph g) { return g >= 'A' && g <= 'Z'; });
+    return std::any_of(text.begin(), text.end(),
+                       [](platform::Glyph g) { return g >= 'A' && g <= 'Z'; });
 }
 
 // A shown glyph against a typed one: the wide mark aside, the same glyph, or the same
@@ -106,7 +107,8 @@ std::vector<int> matchColumns(std::string_view line, std::string_view text)
     return columns;
 }
 
-std::vector<ShownMatch> shownMatches(std::string_view line, std::string_view text, const TextStyle& style)
+std::vector<ShownMatch> shownMatches(std::string_view line, std::string_view text,
+                                     const TextStyle& style)
 {
     std::vector<ShownMatch> matches;
     if (style.plain()) {
@@ -176,13 +178,14 @@ std::optional<LineMatch> findLine(const char* const* lines, int count, std::stri
 {
     if (text.empty())
         return std::nullopt;
-    return firstLineWith(lines, count, from, forward, [&](std::string_view line) -> std::optional<ShownMatch> {
-        if (!style.plain())
-            return firstOf(shownMatches(line, text, style));
-        if (auto column = findInLine(line, text))
-            return ShownMatch{*column, static_cast<int>(text.size())};
-        return std::nullopt;
-    });
+    return firstLineWith(lines, count, from, forward,
+                         [&](std::string_view line) -> std::optional<ShownMatch> {
+                             if (!style.plain())
+                                 return firstOf(shownMatches(line, text, style));
+                             if (auto column = findInLine(line, text))
+                                 return ShownMatch{*column, static_cast<int>(text.size())};
+                             return std::nullopt;
+                         });
 }
 
 std::optional<LineMatch> findLine(const char* const* lines, int count,
@@ -193,6 +196,7 @@ std::optional<LineMatch> findLine(const char* const* lines, int count,
         return findLine(lines, count, *bytes, from, forward, style);
     if (style.plain())
         return std::nullopt;  // a line shown in CP437 shows none of its characters
-    return firstLineWith(lines, count, from, forward,
-                         [&](std::string_view line) { return firstOf(glyphMatches(line, text, style)); });
+    return firstLineWith(lines, count, from, forward, [&](std::string_view line) {
+        return firstOf(glyphMatches(line, text, style));
+    });
 }

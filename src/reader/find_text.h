@@ -32,7 +32,8 @@ struct ShownMatch {
 
 // Every match in a line shown in a style, in columns shown. The text (typed, in CP437)
 // matches the characters that show its glyphs, whatever bytes the line holds them in.
-std::vector<ShownMatch> shownMatches(std::string_view line, std::string_view text, const TextStyle& style);
+std::vector<ShownMatch> shownMatches(std::string_view line, std::string_view text,
+                                     const TextStyle& style);
 // The same for a text with characters that CP437 lacks, which only a line shown in another
 // character set can show.
 std::vector<ShownMatch> shownMatches(std::string_view line, std::span<const platform::Glyph> text,

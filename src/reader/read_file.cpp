@@ -9,8 +9,9 @@ void TBulletinDialog::readFile(const char* fileName)
 {
     const platform::Settings& settings = platform::settings();
     // Each line goes into the store as it is read: the text is never held twice.
-    const BulletinRead read = readBulletin(fileName, maxBulletinLines - bulletinLineCount, settings.charset,
-                                           [](const char* line) { bulletinLines[bulletinLineCount++] = NewStr(line); });
+    const BulletinRead read =
+        readBulletin(fileName, maxBulletinLines - bulletinLineCount, settings.charset,
+                     [](const char* line) { bulletinLines[bulletinLineCount++] = NewStr(line); });
     if (read.fault) {
         showFileError(read.fault->errorNumber, fileName);
         platform::exitProgram(1);

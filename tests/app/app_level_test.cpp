@@ -15,13 +15,15 @@ TEST(AppLevel, StatusLineShowsTheFiveItemsInOrder)
 {
     ProgramRun p;
     p.dir.write("QXDATA.DAT", "");
-    p.driver().check([](const HeadlessDriver& d) {
-        EXPECT_EQ(utf8Row(d, 24).substr(0, 66),
-                  " Alt-X Quit  Alt-B Bulletin Menu  F1 Help  F3 Print  F10 About    ");
-        EXPECT_EQ(d.attr(2, 24), 0x74) << "hot part highlighted";
-        EXPECT_EQ(d.attr(8, 24), 0x70);
-        EXPECT_EQ(d.row(0), std::string(80, ' ')) << "the menu bar row stays empty";
-    }).key(kbAltX);
+    p.driver()
+        .check([](const HeadlessDriver& d) {
+            EXPECT_EQ(utf8Row(d, 24).substr(0, 66),
+                      " Alt-X Quit  Alt-B Bulletin Menu  F1 Help  F3 Print  F10 About    ");
+            EXPECT_EQ(d.attr(2, 24), 0x74) << "hot part highlighted";
+            EXPECT_EQ(d.attr(8, 24), 0x70);
+            EXPECT_EQ(d.row(0), std::string(80, ' ')) << "the menu bar row stays empty";
+        })
+        .key(kbAltX);
     p.run();
 }
 
@@ -81,9 +83,11 @@ TEST(Boxes, EachAtItsPlaceWithItsTexts)
     };
     for (const BoxCase& c : cases) {
         HeadlessApp h;
-        h.driver().check([&c](const HeadlessDriver& d) {
-            EXPECT_EQ(picture(d, c.box), c.picture) << c.name;
-        }).key(bk::charKey('o'));
+        h.driver()
+            .check([&c](const HeadlessDriver& d) {
+                EXPECT_EQ(picture(d, c.box), c.picture) << c.name;
+            })
+            .key(bk::charKey('o'));
         c.show();
         EXPECT_FALSE(h.driver().exhausted()) << c.name << ": O closes a Help box";
     }
@@ -93,8 +97,12 @@ TEST(Boxes, AboutIsCentredAndClosedByEnterEscOrSpaceButNotByO)
 {
     for (std::uint16_t closer : {kbEnter, kbEsc, kbSpace}) {
         HeadlessApp h(100, 31);  // desktop 100 x 29: the box goes to (34,7), screen row 8
-        h.driver().key(bk::charKey('o')).key(kbF1).key(kbAltX).check([](const HeadlessDriver& d) {
-            EXPECT_EQ(picture(d, TRect(34, 8, 65, 23)), R"(
+        h.driver()
+            .key(bk::charKey('o'))
+            .key(kbF1)
+            .key(kbAltX)
+            .check([](const HeadlessDriver& d) {
+                EXPECT_EQ(picture(d, TRect(34, 8, 65, 23)), R"(
 ╔═[■]══ About Quillory ═══════╗
 ║                             ║
 ║         Quillory            ║
@@ -111,7 +119,8 @@ TEST(Boxes, AboutIsCentredAndClosedByEnterEscOrSpaceButNotByO)
 ║         ▀▀▀▀▀▀▀▀▀▀          ║
 ╚═════════════════════════════╝
 )");
-        }).key(closer);
+            })
+            .key(closer);
         showAbout();
         EXPECT_FALSE(h.driver().exhausted()) << "closer 0x" << std::hex << closer;
     }
@@ -128,12 +137,21 @@ TEST(AppLevel, KeysWithNoDialogOpen)
     p.driver()
         .key(kbEsc)  // closes the Select Bulletin dialog opened at start
         .check(desktopIsEmpty)
-        .key(kbF3).key(kbEnter).key(kbSpace).key(kbEsc)
+        .key(kbF3)
+        .key(kbEnter)
+        .key(kbSpace)
+        .key(kbEsc)
         .check(desktopIsEmpty)
         .key(kbF1)
-        .check([](const HeadlessDriver& d) { EXPECT_TRUE(shows(d, 9, "To Display Bulletin List Press ALT-B.")); })
-        .key(kbAltX).key(kbF10).key(kbAltB)  // nothing inside a box
-        .check([](const HeadlessDriver& d) { EXPECT_TRUE(shows(d, 9, "To Display Bulletin List Press ALT-B.")); })
+        .check([](const HeadlessDriver& d) {
+            EXPECT_TRUE(shows(d, 9, "To Display Bulletin List Press ALT-B."));
+        })
+        .key(kbAltX)
+        .key(kbF10)
+        .key(kbAltB)  // nothing inside a box
+        .check([](const HeadlessDriver& d) {
+            EXPECT_TRUE(shows(d, 9, "To Display Bulletin List Press ALT-B."));
+        })
         .key(kbEsc)
         .key(kbF10)
         .check([](const HeadlessDriver& d) { EXPECT_TRUE(shows(d, 5, "About Quillory")); })

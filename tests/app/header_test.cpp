@@ -41,10 +41,12 @@ TEST_P(Header, Rows)
     p.dir.write("QXDATA.DAT", "");
     if (c.file)
         p.dir.write("QXMSG.DAT", *c.file);
-    p.driver().check([&c](const platform::HeadlessDriver& d) {
-        EXPECT_EQ(d.row(1), expectedRow(c.row1)) << utf8Row(d, 1);
-        EXPECT_EQ(d.row(2), expectedRow(c.row2)) << utf8Row(d, 2);
-    }).key(kbAltX);
+    p.driver()
+        .check([&c](const platform::HeadlessDriver& d) {
+            EXPECT_EQ(d.row(1), expectedRow(c.row1)) << utf8Row(d, 1);
+            EXPECT_EQ(d.row(2), expectedRow(c.row2)) << utf8Row(d, 2);
+        })
+        .key(kbAltX);
     p.run();
     EXPECT_FALSE(p.driver().exhausted());
 }
@@ -55,17 +57,25 @@ const std::string s60 = std::string(50, 'c') + "0123456789";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Header,
-    testing::Values(
-        HeaderCase{"missing file: built-in lines", std::nullopt, Shown{34, " Ferrandane "}, Shown{35, " QUILLORY "}},
-        HeaderCase{"empty file", std::string(), std::nullopt, std::nullopt},
-        HeaderCase{"first line empty, second of three", std::string("\nabc\n"), std::nullopt, Shown{38, "abc "}},
-        HeaderCase{"three characters without LF", std::string("xyz"), Shown{39, "xyz"}, std::nullopt},
-        HeaderCase{"49 characters", s49 + "\nsecond\n", Shown{15, s49 + " "}, Shown{37, "second "}},
-        HeaderCase{"50 characters: the LF left over hides the second line", s50 + "\nsecond\n", Shown{15, s50}, std::nullopt},
-        HeaderCase{"60 characters: the rest is the second line", s60 + "\nsecond\n", Shown{15, std::string(50, 'c')}, Shown{35, "0123456789 "}},
-        HeaderCase{"CR LF reads as LF", std::string("one\r\ntwo\r\n"), Shown{38, "one "}, Shown{38, "two "}},
-        HeaderCase{"control bytes stay glyphs", std::string("a\x1b[2J\x07z\n"), Shown{36, "a\x1b[2J\x07z "}, std::nullopt},
-        HeaderCase{"Ctrl-Z ends the file", std::string("top\n\x1aignored\n"), Shown{38, "top "}, std::nullopt}),
+    testing::Values(HeaderCase{"missing file: built-in lines", std::nullopt,
+                               Shown{34, " Ferrandane "}, Shown{35, " QUILLORY "}},
+                    HeaderCase{"empty file", std::string(), std::nullopt, std::nullopt},
+                    HeaderCase{"first line empty, second of three", std::string("\nabc\n"),
+                               std::nullopt, Shown{38, "abc "}},
+                    HeaderCase{"three characters without LF", std::string("xyz"), Shown{39, "xyz"},
+                               std::nullopt},
+                    HeaderCase{"49 characters", s49 + "\nsecond\n", Shown{15, s49 + " "},
+                               Shown{37, "second "}},
+                    HeaderCase{"50 characters: the LF left over hides the second line",
+                               s50 + "\nsecond\n", Shown{15, s50}, std::nullopt},
+                    HeaderCase{"60 characters: the rest is the second line", s60 + "\nsecond\n",
+                               Shown{15, std::string(50, 'c')}, Shown{35, "0123456789 "}},
+                    HeaderCase{"CR LF reads as LF", std::string("one\r\ntwo\r\n"),
+                               Shown{38, "one "}, Shown{38, "two "}},
+                    HeaderCase{"control bytes stay glyphs", std::string("a\x1b[2J\x07z\n"),
+                               Shown{36, "a\x1b[2J\x07z "}, std::nullopt},
+                    HeaderCase{"Ctrl-Z ends the file", std::string("top\n\x1aignored\n"),
+                               Shown{38, "top "}, std::nullopt}),
     [](const testing::TestParamInfo<HeaderCase>& p) { return "case" + std::to_string(p.index); });
 
 }  // namespace

@@ -37,7 +37,8 @@ Pictures programAt(const std::vector<std::uint16_t>& keys, TRect r)
     ProgramRun p;
     lastWindowNumber = 0;
     p.driver().setMonochrome(true);
-    p.dir.write("QXDATA.DAT", currentRecord("MENU.TXT", "Canteen menu") + currentRecord("FIRE.TXT", "Fire drill"));
+    p.dir.write("QXDATA.DAT", currentRecord("MENU.TXT", "Canteen menu") +
+                                  currentRecord("FIRE.TXT", "Fire drill"));
     p.dir.write("MENU.TXT", "Monday\tSoup\nTuesday\tFish\n");
     p.dir.write("FIRE.TXT", "Leave by the stairs.\n");
     for (std::uint16_t k : keys)
@@ -57,9 +58,11 @@ Pictures boxAlone(const std::function<void()>& show, TRect r)
     terminal.driver.setMonochrome(true);
     TApplication app;
     Pictures got;
-    terminal.driver.check([&](const HeadlessDriver& d) {
-        got = {picture(d, r), looks(d, r, monochrome)};
-    }).key(kbEsc);
+    terminal.driver
+        .check([&](const HeadlessDriver& d) {
+            got = {picture(d, r), looks(d, r, monochrome)};
+        })
+        .key(kbEsc);
     show();
     return got;
 }
@@ -246,7 +249,8 @@ RbbbbbRRRRRRRbbbbbRRRRRRRRRRRRRRRRbbRRRRRRRbbRRRRRRRRbbbRRRRRRRRRRRRRRRRRRRRRRRR
 )"},
         {"Find box",
          [] {
-             return programAt({kbEnter, kbF7, bk::charKey('S'), bk::charKey('o'), bk::charKey('u'), bk::charKey('p')},
+             return programAt({kbEnter, kbF7, bk::charKey('S'), bk::charKey('o'), bk::charKey('u'),
+                               bk::charKey('p')},
                               TRect(16, 7, 64, 19));
          },
          R"(
@@ -282,14 +286,17 @@ RbbbbbRRRRRRRbbbbbRRRRRRRRRRRRRRRRbbRRRRRRRbbRRRRRRRRbbbRRRRRRRRRRRRRRRRRRRRRRRR
              ScopedSettings printer = printingTo("/dev/full");
              return programAt({kbEnter, kbF3}, TRect(0, 24, 80, 25));
          },
-         
+
          R"(
  Printer write fault: No space left on device  Enter Retry  Esc Cancel          
 )",
          R"(
 ...............................................BBBBB........BBB.................
 )"},
-        {"bulletin Help", [] { return programAt({kbEnter, kbF1}, TRect(10, 6, 70, 22)); },
+        {"bulletin Help",
+         [] {
+             return programAt({kbEnter, kbF1}, TRect(10, 6, 70, 22));
+         },
          R"(
                                                             
   ╔═[■]═══════════════════  HELP  ═══════════════════════╗  
@@ -328,14 +335,16 @@ RbbbbbRRRRRRRbbbbbRRRRRRRRRRRRRRRRbbRRRRRRRbbRRRRRRRRbbbRRRRRRRRRRRRRRRRRRRRRRRR
 )"},
         {"configuration error box",
          [] {
-             return boxAlone([] {
-                 std::strcpy(configFileName, "QXDATA.DAT");
-                 TScrollBar bar(TRect(64, 1, 65, 10));
-                 TBulletinList list(TRect(1, 1, 64, 10), 1, &bar);
-                 list.showConfigError(2, 2, "");
-             }, TRect(19, 6, 63, 22));
+             return boxAlone(
+                 [] {
+                     std::strcpy(configFileName, "QXDATA.DAT");
+                     TScrollBar bar(TRect(64, 1, 65, 10));
+                     TBulletinList list(TRect(1, 1, 64, 10), 1, &bar);
+                     list.showConfigError(2, 2, "");
+                 },
+                 TRect(19, 6, 63, 22));
          },
-         
+
          R"(
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
 ░╔═[■]═══════ -- ERROR!! -- ════════════╗░░░
@@ -374,13 +383,15 @@ RbbbbbRRRRRRRbbbbbRRRRRRRRRRRRRRRRbbRRRRRRRbbRRRRRRRRbbbRRRRRRRRRRRRRRRRRRRRRRRR
 )"},
         {"file error box",
          [] {
-             return boxAlone([] {
-                 std::strcpy(configFileName, "QXDATA.DAT");
-                 TBulletinDialog dialog;
-                 dialog.showFileError(2, "MISSING.TXT");
-             }, TRect(4, 6, 78, 22));
+             return boxAlone(
+                 [] {
+                     std::strcpy(configFileName, "QXDATA.DAT");
+                     TBulletinDialog dialog;
+                     dialog.showFileError(2, "MISSING.TXT");
+                 },
+                 TRect(4, 6, 78, 22));
          },
-         
+
          R"(
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
 ░╔═[■]══════════════════════ -- ERROR!! -- ═══════════════════════════╗░░░

@@ -49,12 +49,14 @@ Picture picture(const HeadlessDriver& d)
 std::string difference(const Picture& before, const Picture& after)
 {
     std::ostringstream out;
-    auto rows = [&out](const char* what, const std::vector<std::string>& b, const std::vector<std::string>& a) {
+    auto rows = [&out](const char* what, const std::vector<std::string>& b,
+                       const std::vector<std::string>& a) {
         if (b.size() != a.size())
             out << what << ": " << b.size() << " rows before, " << a.size() << " after\n";
         for (std::size_t y = 0; y < b.size() && y < a.size(); ++y)
             if (b[y] != a[y])
-                out << what << " row " << y << "\n  before |" << b[y] << "|\n  after  |" << a[y] << "|\n";
+                out << what << " row " << y << "\n  before |" << b[y] << "|\n  after  |" << a[y]
+                    << "|\n";
     };
     rows("text", before.text, after.text);
     rows("attributes", before.attrs, after.attrs);
@@ -114,10 +116,10 @@ std::string bulletinText()
 // Where the program stands when the terminal changes size, how it gets there and out again.
 struct Level {
     const char* name;
-    bool configured;        // else QXDATA.DAT is missing: the configuration error box
+    bool configured;  // else QXDATA.DAT is missing: the configuration error box
     void (*reach)(HeadlessDriver&);
     void (*leave)(HeadlessDriver&);
-    int exitStatus;         // the error boxes end the program with 1
+    int exitStatus;  // the error boxes end the program with 1
     // What shows that the level was reached: a text at a screen place, and one that is gone.
     int x, y;
     const char* text;
@@ -135,18 +137,33 @@ void toWindow(HeadlessDriver& d)
 
 const Level levels[] = {
     {"desktop with banner", true, [](HeadlessDriver& d) { d.key(kbEsc); },
-     [](HeadlessDriver& d) { d.key(kbAltX); }, 0, 27, 1, "Ferrandan Staff Bulletins ", "Select Bulletin"},
+     [](HeadlessDriver& d) { d.key(kbAltX); }, 0, 27, 1, "Ferrandan Staff Bulletins ",
+     "Select Bulletin"},
     {"bulletin list", true, [](HeadlessDriver& d) { d.key(kbDown).key(kbDown); },
      [](HeadlessDriver& d) { d.key(kbAltX); }, 0, 8, 10, " Bulletin number 3 ", " HELP "},
     {"Help over the list", true, [](HeadlessDriver& d) { d.key(kbDown).key(kbF1); },
-     [](HeadlessDriver& d) { d.key(kbEsc).key(kbAltX); }, 0, 16, 9, "Use up/down arrow keys and enter", "Bulletin Display"},
+     [](HeadlessDriver& d) { d.key(kbEsc).key(kbAltX); }, 0, 16, 9,
+     "Use up/down arrow keys and enter", "Bulletin Display"},
     {"bulletin window scrolled to the middle", true, &toWindow,
      [](HeadlessDriver& d) { d.key(kbAltX); }, 0, 1, 4, "zz 103|", " HELP "},
-    {"Help over the window", true, [](HeadlessDriver& d) { toWindow(d); d.key(kbF1); },
-     [](HeadlessDriver& d) { d.key(kbEsc).key(kbAltX); }, 0, 14, 9, "Use up/down arrow keys and PgUp", "About Quillory"},
-    {"About over the window", true, [](HeadlessDriver& d) { toWindow(d); d.key(kbF10); },
+    {"Help over the window", true,
+     [](HeadlessDriver& d) {
+         toWindow(d);
+         d.key(kbF1);
+     },
+     [](HeadlessDriver& d) { d.key(kbEsc).key(kbAltX); }, 0, 14, 9,
+     "Use up/down arrow keys and PgUp", "About Quillory"},
+    {"About over the window", true,
+     [](HeadlessDriver& d) {
+         toWindow(d);
+         d.key(kbF10);
+     },
      [](HeadlessDriver& d) { d.key(kbEsc).key(kbAltX); }, 0, 34, 7, "Quillory", " HELP "},
-    {"zoomed window scrolled to the middle", true, [](HeadlessDriver& d) { toWindow(d); d.click(74, 3); },
+    {"zoomed window scrolled to the middle", true,
+     [](HeadlessDriver& d) {
+         toWindow(d);
+         d.click(74, 3);
+     },
      [](HeadlessDriver& d) { d.key(kbAltX); }, 0, 0, 1, "╔═[■]", "Select Bulletin"},
     // Moved and resized by the user: that is its place now, and resizes keep it.
     {"window resized and moved by mouse", true,
@@ -157,9 +174,11 @@ const Level levels[] = {
      },
      [](HeadlessDriver& d) { d.key(kbAltX); }, 0, 6, 6, "╔", "About Quillory"},
     {"configuration error box", false, [](HeadlessDriver&) {},
-     [](HeadlessDriver& d) { d.key(kbEnter); }, 1, 21, 9, " Error reading config.", "Select Bulletin"},
+     [](HeadlessDriver& d) { d.key(kbEnter); }, 1, 21, 9, " Error reading config.",
+     "Select Bulletin"},
     {"file error box", true, [](HeadlessDriver& d) { d.key(kbDown).key(kbDown).key(kbEnter); },
-     [](HeadlessDriver& d) { d.key(kbEnter); }, 1, 7, 15, "Cannot open file: MISSING.TXT", "Bulletin Display"},
+     [](HeadlessDriver& d) { d.key(kbEnter); }, 1, 7, 15, "Cannot open file: MISSING.TXT",
+     "Bulletin Display"},
 };
 
 // Runs the program to the level, takes the picture, goes through every sequence and compares;
@@ -171,7 +190,8 @@ std::string resizeAtLevel(const Level& level)
     if (level.configured) {
         std::string config;
         for (int i = 1; i <= 12; ++i)
-            config += currentRecord(i == 3 ? "MISSING.TXT" : "B.TXT", "Bulletin number " + std::to_string(i));
+            config += currentRecord(i == 3 ? "MISSING.TXT" : "B.TXT",
+                                    "Bulletin number " + std::to_string(i));
         p.dir.write("QXDATA.DAT", config);
         p.dir.write("B.TXT", bulletinText());
     }

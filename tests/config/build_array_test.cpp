@@ -241,7 +241,8 @@ TEST(BuildArrayDeathTest, ListsTheCurrentRecordsOrReportsTheFirstFault)
     // clang-format on
 
     for (const LoadCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.name << ": \"" << visible(c.text) << "\" on " << c.today);
+        SCOPED_TRACE(testing::Message()
+                     << c.name << ": \"" << visible(c.text) << "\" on " << c.today);
         ScratchDir dir;
         prepare(dir, c);
         // The reader alone: the same entries, or the fault as a value with the same numbers.
@@ -260,9 +261,11 @@ TEST(BuildArrayDeathTest, ListsTheCurrentRecordsOrReportsTheFirstFault)
             const std::string expected = expectedLines(*c.failure);
             EXPECT_EXIT(
                 {
-                    h.driver().check([](const platform::HeadlessDriver& d) {
-                        std::fprintf(stderr, "%s\n", dialogLines(d).c_str());
-                    }).key(kbEnter);
+                    h.driver()
+                        .check([](const platform::HeadlessDriver& d) {
+                            std::fprintf(stderr, "%s\n", dialogLines(d).c_str());
+                        })
+                        .key(kbEnter);
                     load();
                     std::exit(0);
                 },
@@ -286,11 +289,12 @@ TEST(WidenDate, ConvertsLikeTheRuntimeAndPivotsAt93)
         std::int32_t date;
     };
     const Case cases[] = {
-        {"930101", 19930101}, {"991231", 19991231}, {"921231", 20921231}, {"000101", 20000101},
-        {"000000", 20000000}, {"930000", 20930000}, {"930001", 19930001}, {"93-01-01", 20000093},
-        {"", 20000000},       {"abc", 20000000},    {"  930101", 19930101}, {"\t\n930101", 19930101},
-        {"+930101", 19930101}, {"-1", 19999999},    {"- 1", 20000000},   {"+-1", 20000000},
-        {"12 34", 20000012},  {"9312310", 28312310},
+        {"930101", 19930101},  {"991231", 19991231},   {"921231", 20921231},
+        {"000101", 20000101},  {"000000", 20000000},   {"930000", 20930000},
+        {"930001", 19930001},  {"93-01-01", 20000093}, {"", 20000000},
+        {"abc", 20000000},     {"  930101", 19930101}, {"\t\n930101", 19930101},
+        {"+930101", 19930101}, {"-1", 19999999},       {"- 1", 20000000},
+        {"+-1", 20000000},     {"12 34", 20000012},    {"9312310", 28312310},
     };
     for (const Case& c : cases)
         EXPECT_EQ(widenDate(c.field), c.date) << "field \"" << visible(c.field) << "\"";

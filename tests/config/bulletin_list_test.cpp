@@ -39,9 +39,12 @@ public:
 
     void handleEvent(TEvent& event) override
     {
-        if (event.what == evMouseDown) log.push_back("down");
-        if (event.what == evMouseUp) log.push_back("up");
-        if (event.what == evBroadcast && event.message.command == cmDefault) log.push_back("default");
+        if (event.what == evMouseDown)
+            log.push_back("down");
+        if (event.what == evMouseUp)
+            log.push_back("up");
+        if (event.what == evBroadcast && event.message.command == cmDefault)
+            log.push_back("default");
         if (event.what == evBroadcast && event.message.command == cmListItemSelected) {
             log.push_back("selected " + std::to_string(list->focused));
             EXPECT_EQ(event.message.infoPtr, list);
@@ -142,7 +145,8 @@ TEST_F(BulletinListTest, KeysMoveTheFocusAsTheFrameworkListDoes)
         run(h, d);
         EXPECT_EQ(d->list->focused, c.focused);
         EXPECT_EQ(d->bar->value, c.focused) << "the bar follows the focus";
-        EXPECT_EQ(d->unhandledKeys, c.consumed ? std::vector<std::uint16_t>{} : std::vector<std::uint16_t>{c.key})
+        EXPECT_EQ(d->unhandledKeys,
+                  c.consumed ? std::vector<std::uint16_t>{} : std::vector<std::uint16_t>{c.key})
             << "keys the list and the dialog left";
         EXPECT_EQ(d->selections(), c.selections) << joined(d->log);
         destroy(d);
@@ -151,13 +155,12 @@ TEST_F(BulletinListTest, KeysMoveTheFocusAsTheFrameworkListDoes)
 
 TEST_F(BulletinListTest, ALetterOrDigitMovesToTheNextTitleThatBeginsWithIt)
 {
-    dir.write("QXDATA.DAT",
-              "A.TXT,Welcome,R,930101,991231\n"
-              "B.TXT,  staff telephone directory,R,930101,991231\n"
-              "C.TXT,Safety notice,R,930101,991231\n"
-              "D.TXT,2027 holidays,R,930101,991231\n"
-              "E.TXT,Staff car park,R,930101,991231\n"
-              "F.TXT,Winter heating,R,930101,991231\n");
+    dir.write("QXDATA.DAT", "A.TXT,Welcome,R,930101,991231\n"
+                            "B.TXT,  staff telephone directory,R,930101,991231\n"
+                            "C.TXT,Safety notice,R,930101,991231\n"
+                            "D.TXT,2027 holidays,R,930101,991231\n"
+                            "E.TXT,Staff car park,R,930101,991231\n"
+                            "F.TXT,Winter heating,R,930101,991231\n");
     std::strcpy(configFileName, "QXDATA.DAT");
     platform::setToday(19950101);
     struct Case {
@@ -190,7 +193,8 @@ TEST_F(BulletinListTest, ALetterOrDigitMovesToTheNextTitleThatBeginsWithIt)
         h.driver().key(key);
         run(h, d);
         EXPECT_EQ(d->list->focused, c.focused);
-        EXPECT_EQ(d->unhandledKeys, c.consumed ? std::vector<std::uint16_t>{} : std::vector<std::uint16_t>{key});
+        EXPECT_EQ(d->unhandledKeys,
+                  c.consumed ? std::vector<std::uint16_t>{} : std::vector<std::uint16_t>{key});
         EXPECT_EQ(d->selections(), c.selections) << joined(d->log);
         destroy(d);
     }
@@ -210,7 +214,8 @@ TEST_F(BulletinListTest, EnterIsLeftToTheDialog)
     auto* d = new ListDialog;
     h.driver().key(kbEnter);
     run(h, d);
-    EXPECT_EQ(joined(d->log), "default") << "the dialog turned Enter into cmDefault, the list selected nothing";
+    EXPECT_EQ(joined(d->log), "default")
+        << "the dialog turned Enter into cmDefault, the list selected nothing";
     destroy(d);
 }
 
@@ -246,7 +251,8 @@ TEST_F(BulletinListTest, TheBarIsOnePositionLongerThanTheList)
     EXPECT_EQ(d->bar->pgStep, 8);
     auto thumbAt = [](int y) {
         return [y](const platform::HeadlessDriver& drv) {
-            EXPECT_EQ(utf8Text(drv, barX, y, 1), "■") << "thumb on row " << y << "\n" << screenDump(drv);
+            EXPECT_EQ(utf8Text(drv, barX, y, 1), "■") << "thumb on row " << y << "\n"
+                                                      << screenDump(drv);
             EXPECT_EQ(utf8Text(drv, barX, barDownY - 1, 1), y == barDownY - 1 ? "■" : "▒");
         };
     };
@@ -266,7 +272,9 @@ TEST_F(BulletinListTest, AClickMovesTheFocusWithoutSelecting)
     HeadlessApp h;
     auto* d = new ListDialog;
     short afterFirst = -1;
-    h.driver().click(listX, rowOf(3)).check([&](const platform::HeadlessDriver&) { afterFirst = d->list->focused; });
+    h.driver().click(listX, rowOf(3)).check([&](const platform::HeadlessDriver&) {
+        afterFirst = d->list->focused;
+    });
     // Below the last entry: the nearest entry, the last.
     h.driver().click(listX, rowOf(7));
     run(h, d);
@@ -306,8 +314,10 @@ TEST_F(BulletinListTest, ADoubleClickNeedsTheSameButtonTwice)
         HeadlessApp h;
         auto* d = new ListDialog;
         h.driver()
-            .press(listX, rowOf(2), c.first).release(listX, rowOf(2), c.first)
-            .press(listX, rowOf(2), c.second).release(listX, rowOf(2), c.second);
+            .press(listX, rowOf(2), c.first)
+            .release(listX, rowOf(2), c.first)
+            .press(listX, rowOf(2), c.second)
+            .release(listX, rowOf(2), c.second);
         run(h, d);
         EXPECT_EQ(d->list->focused, 2) << "each press moves the focus";
         EXPECT_EQ(d->selections(), c.selections) << joined(d->log);
@@ -357,7 +367,12 @@ TEST_F(BulletinListTest, TheWheelMovesTheFocusOneEntryPerNotch)
     std::vector<short> seen;
     auto record = [&](const platform::HeadlessDriver&) { seen.push_back(d->list->focused); };
     h.driver().wheelDown(listX, rowOf(4)).check(record).wheelDown(listX, rowOf(4)).check(record);
-    h.driver().wheelUp(listX, rowOf(4)).check(record).wheelUp(listX, rowOf(4)).wheelUp(listX, rowOf(4)).check(record);
+    h.driver()
+        .wheelUp(listX, rowOf(4))
+        .check(record)
+        .wheelUp(listX, rowOf(4))
+        .wheelUp(listX, rowOf(4))
+        .check(record);
     run(h, d);
     EXPECT_EQ(seen, (std::vector<short>{1, 2, 1, 0}));
     destroy(d);

@@ -38,7 +38,8 @@ std::string records(int n, const std::string& from, int first = 1)
 {
     std::string s;
     for (int i = first; i < first + n; ++i)
-        s += "B" + std::to_string(i) + ".TXT,Bulletin " + std::to_string(i) + ",R," + from + ",921231\n";
+        s += "B" + std::to_string(i) + ".TXT,Bulletin " + std::to_string(i) + ",R," + from +
+             ",921231\n";
     return s;
 }
 
@@ -49,9 +50,11 @@ TEST(ConfigCheck, ReportsEachRecordAsTheListReadsIt)
         twentySix.push_back("B" + std::to_string(i) + ".TXT");
     std::string full;
     for (int i = 21; i <= 25; ++i)
-        full += "C.DAT:" + std::to_string(i) + ": \"B" + std::to_string(i) + ".TXT\" \"Bulletin " + std::to_string(i) +
-                "\" from 2000-01-01 to 2092-12-31: not listed: 20 bulletins are already listed, and the list "
-                "reads no further\n";
+        full +=
+            "C.DAT:" + std::to_string(i) + ": \"B" + std::to_string(i) + ".TXT\" \"Bulletin " +
+            std::to_string(i) +
+            "\" from 2000-01-01 to 2092-12-31: not listed: 20 bulletins are already listed, and the list "
+            "reads no further\n";
 
     const std::vector<Case> cases = {
         {"listed, expired, not yet current",
@@ -104,28 +107,31 @@ TEST(ConfigCheck, ReportsEachRecordAsTheListReadsIt)
         {"a title of 55 characters",
          "A.TXT," + std::string(55, 't') + ",R,000101,921231\n",
          {"A.TXT"},
-         "C.DAT:1: \"A.TXT\" \"" + std::string(55, 't') + "\": error: the code is empty; it must be R (the "
-         "title fills its 55 bytes without a comma: at most 54 fit); the list shows the error box "
-         "\"Error on field: code\", \"Line No: 1\" and the program ends\n"
-         "C.DAT: today 2026-12-22: 0 listed, 0 expired, 0 not yet current; the list ends in an error box, 0 "
-         "warnings\n",
+         "C.DAT:1: \"A.TXT\" \"" + std::string(55, 't') +
+             "\": error: the code is empty; it must be R (the "
+             "title fills its 55 bytes without a comma: at most 54 fit); the list shows the error box "
+             "\"Error on field: code\", \"Line No: 1\" and the program ends\n"
+             "C.DAT: today 2026-12-22: 0 listed, 0 expired, 0 not yet current; the list ends in an error box, 0 "
+             "warnings\n",
          1},
         {"a long title runs into a bad code: the error tells it all",
          "A.TXT," + std::string(55, 't') + "ok,R,000101,921231\n",
          {"A.TXT"},
-         "C.DAT:1: \"A.TXT\" \"" + std::string(55, 't') + "\": error: the code \"o\" does not begin with R (the "
-         "title fills its 55 bytes without a comma: at most 54 fit); the list shows the error box "
-         "\"Error on field: code\", \"Line No: 1\" and the program ends\n"
-         "C.DAT: today 2026-12-22: 0 listed, 0 expired, 0 not yet current; the list ends in an error box, 0 "
-         "warnings\n",
+         "C.DAT:1: \"A.TXT\" \"" + std::string(55, 't') +
+             "\": error: the code \"o\" does not begin with R (the "
+             "title fills its 55 bytes without a comma: at most 54 fit); the list shows the error box "
+             "\"Error on field: code\", \"Line No: 1\" and the program ends\n"
+             "C.DAT: today 2026-12-22: 0 listed, 0 expired, 0 not yet current; the list ends in an error box, 0 "
+             "warnings\n",
          1},
         {"a title that runs into a code of R",
          "A.TXT," + std::string(55, 't') + "R,000101,921231\n",
          {"A.TXT"},
-         "C.DAT:1: \"A.TXT\" \"" + std::string(55, 't') + "\" from 2000-01-01 to 2092-12-31: listed\n"
-         "C.DAT:1: warning: the title is cut: it runs past its 54 bytes, and what follows is read as the "
-         "code\n"
-         "C.DAT: today 2026-12-22: 1 listed, 0 expired, 0 not yet current; no error box, 1 warning\n",
+         "C.DAT:1: \"A.TXT\" \"" + std::string(55, 't') +
+             "\" from 2000-01-01 to 2092-12-31: listed\n"
+             "C.DAT:1: warning: the title is cut: it runs past its 54 bytes, and what follows is read as the "
+             "code\n"
+             "C.DAT: today 2026-12-22: 1 listed, 0 expired, 0 not yet current; no error box, 1 warning\n",
          0},
         {"the file ends after a file name and its comma",
          "A.TXT,",
@@ -154,16 +160,16 @@ TEST(ConfigCheck, ReportsEachRecordAsTheListReadsIt)
          "and is ignored\n"
          "C.DAT: today 2026-12-22: 1 listed, 0 expired, 0 not yet current; no error box, 1 warning\n",
          0},
-        {"more than twenty current records",
-         records(25, "000101") + "B26.TXT,Broken",
-         twentySix,
+        {"more than twenty current records", records(25, "000101") + "B26.TXT,Broken", twentySix,
          [] {
              std::string s;
              for (int i = 1; i <= 20; ++i)
-                 s += "C.DAT:" + std::to_string(i) + ": \"B" + std::to_string(i) + ".TXT\" \"Bulletin " +
-                      std::to_string(i) + "\" from 2000-01-01 to 2092-12-31: listed\n";
+                 s += "C.DAT:" + std::to_string(i) + ": \"B" + std::to_string(i) +
+                      ".TXT\" \"Bulletin " + std::to_string(i) +
+                      "\" from 2000-01-01 to 2092-12-31: listed\n";
              return s;
-         }() + full +
+         }() +
+             full +
              "C.DAT:26: \"B26.TXT\" \"Broken\": error the list never meets, as it stops after 20 bulletins: the "
              "file ends before the code; the list shows the error box \"Error on field: code\", \"Line No: 1\" "
              "and the program ends\n"
@@ -181,9 +187,11 @@ TEST(ConfigCheck, ReportsEachRecordAsTheListReadsIt)
          {"A.TXT"},
          "C.DAT:1: \"A.TXT\" \"Caf\xC3\xA9 \xE2\x80\x94 \\xE2\\x80\\xAE\\xFF\" from 2000-01-01 to 2092-12-31: listed\n"
          "C.DAT: today 2026-12-22: 1 listed, 0 expired, 0 not yet current; no error box, 0 warnings\n",
-         0, platform::Charset::Utf8},
+         0,
+         platform::Charset::Utf8},
         {"a byte order mark before the first record",
-         "\xEF\xBB\xBF" "A.TXT,One,R,000101,921231\n",
+         "\xEF\xBB\xBF"
+         "A.TXT,One,R,000101,921231\n",
          {"A.TXT"},
          "C.DAT:1: warning: the file begins with a UTF-8 byte order mark: it is the start of the first file "
          "name, so that bulletin cannot be opened\n"
@@ -191,13 +199,17 @@ TEST(ConfigCheck, ReportsEachRecordAsTheListReadsIt)
          "C.DAT:1: warning: \"\\xEF\\xBB\\xBFA.TXT\" cannot be opened (No such file or directory): choosing it "
          "shows the error box \"Cannot open file: ...\", \"Error No: 2\" and the program ends\n"
          "C.DAT: today 2026-12-22: 1 listed, 0 expired, 0 not yet current; no error box, 2 warnings\n",
-         1, platform::Charset::Utf8},
+         1,
+         platform::Charset::Utf8},
         {"a Latin-1 title",
-         "A.TXT,Caf\xE9 \x96 \xA3" "1,R,000101,921231\n",
+         "A.TXT,Caf\xE9 \x96 \xA3"
+         "1,R,000101,921231\n",
          {"A.TXT"},
-         "C.DAT:1: \"A.TXT\" \"Caf\xC3\xA9 \xE2\x80\x93 \xC2\xA3" "1\" from 2000-01-01 to 2092-12-31: listed\n"
+         "C.DAT:1: \"A.TXT\" \"Caf\xC3\xA9 \xE2\x80\x93 \xC2\xA3"
+         "1\" from 2000-01-01 to 2092-12-31: listed\n"
          "C.DAT: today 2026-12-22: 1 listed, 0 expired, 0 not yet current; no error box, 0 warnings\n",
-         0, platform::Charset::Latin1},
+         0,
+         platform::Charset::Latin1},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
@@ -214,9 +226,10 @@ TEST(ConfigCheck, AMissingConfigurationIsTheOpenErrorBox)
 {
     ScratchDir dir;
     int status = -1;
-    EXPECT_EQ(run("NONE.DAT", platform::Charset::Cp437, status),
-              "NONE.DAT: error: the file cannot be opened (No such file or directory); the list shows the error "
-              "box \"Error on Open\", \"Line No: 2\" and the program ends\n");
+    EXPECT_EQ(
+        run("NONE.DAT", platform::Charset::Cp437, status),
+        "NONE.DAT: error: the file cannot be opened (No such file or directory); the list shows the error "
+        "box \"Error on Open\", \"Line No: 2\" and the program ends\n");
     EXPECT_EQ(status, 1);
 }
 

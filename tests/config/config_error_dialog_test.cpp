@@ -25,17 +25,21 @@ const Legend noticeLooks = {{'f', 0x7F}, {'i', 0x7A}, {'t', 0x70}, {'b', 0x2F},
 // its two variable lines filled in.
 std::string notice(const std::string& lineNo, const std::string& last)
 {
-    auto line = [](const std::string& text) { return "║ " + text + std::string(37 - text.size(), ' ') + "║"; };
+    auto line = [](const std::string& text) {
+        return "║ " + text + std::string(37 - text.size(), ' ') + "║";
+    };
     return R"(
 ╔═[■]═══════ -- ERROR!! -- ════════════╗
 ║                                      ║
 ║ Error reading config.                ║
 ║ Please note the following:           ║
 ║                                      ║
-)" + line("Line No: " + lineNo) + R"(
+)" + line("Line No: " + lineNo) +
+           R"(
 ║ Module:BuildArray                    ║
 ║                                      ║
-)" + line(last) + R"(
+)" + line(last) +
+           R"(
 ║                                      ║
 ║                  OK   ▄              ║
 ║                ▀▀▀▀▀▀▀▀              ║
@@ -69,10 +73,12 @@ TEST(ConfigErrorDialog, StandsAtItsFixedPlaceWithItsTexts)
         bool shown = false;
         // Desktop (20,6)-(60,19) is screen columns 20..59 and rows 7..19, whatever the size;
         // the shadow takes two columns to the right and one row below.
-        h.driver().check([&](const platform::HeadlessDriver& d) {
-            shown = true;
-            EXPECT_EQ(picture(d, TRect(20, 7, 60, 20)), notice(std::to_string(c.status), c.lastLine));
-            EXPECT_EQ(looks(d, TRect(20, 7, 62, 21), noticeLooks), R"(
+        h.driver()
+            .check([&](const platform::HeadlessDriver& d) {
+                shown = true;
+                EXPECT_EQ(picture(d, TRect(20, 7, 60, 20)),
+                          notice(std::to_string(c.status), c.lastLine));
+                EXPECT_EQ(looks(d, TRect(20, 7, 62, 21), noticeLooks), R"(
 ffiiifffffffffffffffffffffffffffffffffff..
 ffffffffffffffffffffffffffffffffffffffffss
 fftttttttttttttttttttttttfffffffffffffffss
@@ -88,7 +94,8 @@ fffffffffffffffttttttttttfffffffffffffffss
 ffffffffffffffffffffffffffffffffffffffffss
 ..ssssssssssssssssssssssssssssssssssssssss
 )");
-        }).key(kbEsc);
+            })
+            .key(kbEsc);
 
         auto* bar = new TScrollBar(TRect(64, 1, 65, 10));
         auto* list = new TBulletinList(TRect(1, 1, 64, 10), 1, bar);
@@ -113,10 +120,15 @@ TEST(ConfigErrorDialogDeathTest, AMissingFileEndsTheProgramWithStatus1AfterTheNo
             watched = &h.driver();
             // The script ends with the Enter that closes the notice; had the program waited
             // for input again, the driver would have been exhausted.
-            std::atexit([] { std::fprintf(stderr, "script %s\n", watched->exhausted() ? "overrun" : "used up"); });
-            h.driver().check([](const platform::HeadlessDriver& d) {
-                std::fprintf(stderr, "notice [%s] [%s]\n", d.text(22, 12, 10).c_str(), d.text(22, 15, 13).c_str());
-            }).key(kbEnter);
+            std::atexit([] {
+                std::fprintf(stderr, "script %s\n", watched->exhausted() ? "overrun" : "used up");
+            });
+            h.driver()
+                .check([](const platform::HeadlessDriver& d) {
+                    std::fprintf(stderr, "notice [%s] [%s]\n", d.text(22, 12, 10).c_str(),
+                                 d.text(22, 15, 13).c_str());
+                })
+                .key(kbEnter);
             TBulletinList list(TRect(1, 1, 64, 10), 1, new TScrollBar(TRect(64, 1, 65, 10)));
             std::exit(0);
         },

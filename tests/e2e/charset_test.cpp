@@ -5,7 +5,8 @@
 namespace e2e {
 namespace {
 
-const std::string utf8Text = "Caf\xC3\xA9 \xE2\x80\x94 \xC2\xA3" "1.80 na\xC3\xAFve\n"
+const std::string utf8Text = "Caf\xC3\xA9 \xE2\x80\x94 \xC2\xA3"
+                             "1.80 na\xC3\xAFve\n"
                              "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E|\tx\n";
 
 class CharsetTest : public ProgramTest {
@@ -25,12 +26,15 @@ TEST_F(CharsetTest, Utf8BulletinWithWideCharactersAndTabStops)
     PtyTerminal t = startIn("utf-8", "8");
     ASSERT_TRUE(shows(t, "Caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC"));
     // The wide title takes its cells: the list's right border stays in its column.
-    EXPECT_TRUE(t.waitFor([&] { return t.text(71, 8, 2) == "\xE2\x96\xB2\xE2\x95\x91"; })) << t.screen();
-    t.send(key::Enter);
-    ASSERT_TRUE(shows(t, "Caf\xC3\xA9 \xE2\x80\x94 \xC2\xA3" "1.80 na\xC3\xAFve"));
-    // Three wide characters take six cells; the tab runs to column 8.
-    EXPECT_TRUE(t.waitFor([&] { return t.text(1, 5, 10) == "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E| x "; }))
+    EXPECT_TRUE(t.waitFor([&] { return t.text(71, 8, 2) == "\xE2\x96\xB2\xE2\x95\x91"; }))
         << t.screen();
+    t.send(key::Enter);
+    ASSERT_TRUE(shows(t, "Caf\xC3\xA9 \xE2\x80\x94 \xC2\xA3"
+                         "1.80 na\xC3\xAFve"));
+    // Three wide characters take six cells; the tab runs to column 8.
+    EXPECT_TRUE(t.waitFor([&] {
+        return t.text(1, 5, 10) == "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E| x ";
+    })) << t.screen();
     EXPECT_EQ(t.text(7, 5, 1), "|");
     EXPECT_EQ(t.text(9, 5, 1), "x");
     // No byte of the file reaches the terminal as a control: what was sent is only the
@@ -41,17 +45,21 @@ TEST_F(CharsetTest, Utf8BulletinWithWideCharactersAndTabStops)
     t.send("/");
     ASSERT_TRUE(shows(t, " Find "));
     t.send("\xE8\xAA\x9E");
-    EXPECT_TRUE(t.waitFor([&] { return t.text(22, 10, 2) == "\xE8\xAA\x9E" && t.cursor() == Pos{24, 10}; }))
-        << t.screen();
+    EXPECT_TRUE(t.waitFor([&] {
+        return t.text(22, 10, 2) == "\xE8\xAA\x9E" && t.cursor() == Pos{24, 10};
+    })) << t.screen();
     t.send(key::Enter);
-    EXPECT_TRUE(t.waitFor([&] { return t.text(1, 4, 10) == "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E| x "; }))
-        << t.screen();
+    EXPECT_TRUE(t.waitFor([&] {
+        return t.text(1, 4, 10) == "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E| x ";
+    })) << t.screen();
     t.send("/");
     ASSERT_TRUE(shows(t, " Find "));
     t.send("\xE2\x80\x94 \xC2\xA3");
     t.send(key::Enter);
-    EXPECT_TRUE(t.waitFor([&] { return t.text(1, 4, 12) == "Caf\xC3\xA9 \xE2\x80\x94 \xC2\xA3" "1.80"; }))
-        << t.screen();
+    EXPECT_TRUE(t.waitFor([&] {
+        return t.text(1, 4, 12) == "Caf\xC3\xA9 \xE2\x80\x94 \xC2\xA3"
+                                   "1.80";
+    })) << t.screen();
     t.send(key::alt('x'));
     EXPECT_TRUE(t.waitExit().exitedWith(0));
 }
@@ -68,26 +76,30 @@ TEST_F(CharsetTest, WithoutAUnicodeLocaleEachCellStillShowsOneCharacter)
     // Letters with a CP437 stand-in lose their accents, others are a '?' a cell (a wide one
     // two), the tab its ASCII stand-in; the scroll bar stays in its column.
     ASSERT_TRUE(shows(t, "Cafe ? ")) << t.screen();
-    EXPECT_TRUE(t.waitFor([&] { return t.text(1, 5, 10) == "??????|ox " && t.text(76, 5, 2) == " #"; }))
-        << t.screen();
+    EXPECT_TRUE(t.waitFor([&] {
+        return t.text(1, 5, 10) == "??????|ox " && t.text(76, 5, 2) == " #";
+    })) << t.screen();
     t.send(key::alt('x'));
     EXPECT_TRUE(t.waitExit().exitedWith(0));
 }
 
 TEST_F(CharsetTest, Latin1BulletinAndPrintingSendsTheBytesUnchanged)
 {
-    const std::string latin1 = "Caf\xE9 \x96 \xA3" "1.80 \x93quoted\x94\n";
+    const std::string latin1 = "Caf\xE9 \x96 \xA3"
+                               "1.80 \x93quoted\x94\n";
     writeFile("QXDATA.DAT", configRecord("L.TXT", "Latin"));
     writeFile("L.TXT", latin1);
     PtyTerminal t = startIn("latin1");
     ASSERT_TRUE(shows(t, "Latin"));
     t.send(key::Enter);
-    ASSERT_TRUE(shows(t, "Caf\xC3\xA9 \xE2\x80\x93 \xC2\xA3" "1.80 \xE2\x80\x9Cquoted\xE2\x80\x9D"));
+    ASSERT_TRUE(shows(t, "Caf\xC3\xA9 \xE2\x80\x93 \xC2\xA3"
+                         "1.80 \xE2\x80\x9Cquoted\xE2\x80\x9D"));
     // Printing ends before the next key is read: the line scrolled away shows it is done.
     t.send(key::F3);
     t.send(key::Down);
     ASSERT_TRUE(t.waitFor([&] { return t.row(4).find("Caf") == std::string::npos; })) << t.screen();
-    EXPECT_EQ(readFile("printer.out"), "Caf\xE9 \x96 \xA3" "1.80 \x93quoted\x94\r\n");
+    EXPECT_EQ(readFile("printer.out"), "Caf\xE9 \x96 \xA3"
+                                       "1.80 \x93quoted\x94\r\n");
     t.send(key::alt('x'));
     EXPECT_TRUE(t.waitExit().exitedWith(0));
 }

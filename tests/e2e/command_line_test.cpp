@@ -64,7 +64,8 @@ TEST_F(CommandLineTest, HelpAndVersionAnswerOnStandardOutputWithoutATerminal)
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.out.rfind("Usage: quillory [CONFIGURATION-FILE]\n", 0), 0u) << r.out;
-        for (const char* text : {"--check", "Alt-X", "F3", "QUILLORY_PRINTER", "QUILLORY_CHARSET", "QUILLORY_TABS", "NO_COLOR"})
+        for (const char* text : {"--check", "Alt-X", "F3", "QUILLORY_PRINTER", "QUILLORY_CHARSET",
+                                 "QUILLORY_TABS", "NO_COLOR"})
             EXPECT_NE(r.out.find(text), std::string::npos) << text;
         // No screen was opened: no escape sequence at all.
         EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
@@ -80,19 +81,22 @@ TEST_F(CommandLineTest, HelpAndVersionAnswerOnStandardOutputWithoutATerminal)
 
 TEST_F(CommandLineTest, CheckReportsWithoutATerminalAndSaysByItsStatus)
 {
-    writeFile("QXDATA.DAT", configRecord("A.TXT", "Here") + configRecord("B.TXT", "Old", "930101", "931231"));
+    writeFile("QXDATA.DAT",
+              configRecord("A.TXT", "Here") + configRecord("B.TXT", "Old", "930101", "931231"));
     writeFile("A.TXT", "text\n");
     PlainRun r = run({"--check"});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_EQ(r.out, "QXDATA.DAT:1: \"A.TXT\" \"Here\" from 2026-12-01 to 2027-01-31: listed\n"
-                     "QXDATA.DAT:2: \"B.TXT\" \"Old\" from 1993-01-01 to 1993-12-31: expired\n"
-                     "QXDATA.DAT: today 2026-12-22: 1 listed, 1 expired, 0 not yet current; no error box, "
-                     "0 warnings\n");
+    EXPECT_EQ(r.out,
+              "QXDATA.DAT:1: \"A.TXT\" \"Here\" from 2026-12-01 to 2027-01-31: listed\n"
+              "QXDATA.DAT:2: \"B.TXT\" \"Old\" from 1993-01-01 to 1993-12-31: expired\n"
+              "QXDATA.DAT: today 2026-12-22: 1 listed, 1 expired, 0 not yet current; no error box, "
+              "0 warnings\n");
     // Another day, another file: the one listed now cannot be opened.
     writeFile("OTHER.DAT", configRecord("B.TXT", "Old", "930101", "931231"));
     r = run({"--check", "OTHER.DAT"}, {"QUILLORY_TODAY=19930615"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("OTHER.DAT:1: warning: \"B.TXT\" cannot be opened"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("OTHER.DAT:1: warning: \"B.TXT\" cannot be opened"), std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("today 1993-06-15"), std::string::npos) << r.out;
     // A broken record: the error box in words.
     writeFile("BAD.DAT", "A.TXT,Here,X,000101,921231\n");

@@ -48,11 +48,8 @@ bool reach(PtyTerminal& t, Level level)
     case Level::Application:
         t.send(key::Esc);
         return t.waitFor([&] { return !t.find("Select Bulletin"); });
-    case Level::SelectBulletin:
-        return t.waitStable();
-    case Level::DisplayWindow:
-        t.send(key::Enter);
-        return t.waitFor("first line");
+    case Level::SelectBulletin: return t.waitStable();
+    case Level::DisplayWindow: t.send(key::Enter); return t.waitFor("first line");
     case Level::HelpBox:
         // The bulletin's Help box, over the window over the dialog: the deepest nesting.
         t.send(key::Enter);
@@ -67,7 +64,7 @@ bool reach(PtyTerminal& t, Level level)
 struct SignalCase {
     int sig;
     Level level;
-    bool typed; // sent as the terminal sends it (Ctrl-C), not by kill
+    bool typed;  // sent as the terminal sends it (Ctrl-C), not by kill
 };
 
 std::ostream& operator<<(std::ostream& os, const SignalCase& c)
@@ -100,7 +97,8 @@ TEST_P(SignalAtLevel, EndsTheProgramWithTheTerminalRestored)
 std::vector<SignalCase> signalCases()
 {
     std::vector<SignalCase> out;
-    for (Level l : {Level::Application, Level::SelectBulletin, Level::DisplayWindow, Level::HelpBox}) {
+    for (Level l :
+         {Level::Application, Level::SelectBulletin, Level::DisplayWindow, Level::HelpBox}) {
         for (int sig : {SIGTERM, SIGHUP, SIGINT})
             out.push_back({sig, l, false});
         out.push_back({SIGINT, l, true});
@@ -109,10 +107,13 @@ std::vector<SignalCase> signalCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, SignalAtLevel, ::testing::ValuesIn(signalCases()),
-    [](const ::testing::TestParamInfo<SignalCase>& p) {
-        std::string sig = p.param.sig == SIGTERM ? "SIGTERM" : p.param.sig == SIGHUP ? "SIGHUP" : "SIGINT";
-        return sig + (p.param.typed ? "Typed" : "") + "_" + levelName(p.param.level);
-    });
+                         [](const ::testing::TestParamInfo<SignalCase>& p) {
+                             std::string sig = p.param.sig == SIGTERM  ? "SIGTERM"
+                                               : p.param.sig == SIGHUP ? "SIGHUP"
+                                                                       : "SIGINT";
+                             return sig + (p.param.typed ? "Typed" : "") + "_" +
+                                    levelName(p.param.level);
+                         });
 
 // CPU time, user and system, of the children this process has reaped so far.
 long long reapedChildrenCpuMs()
@@ -128,7 +129,7 @@ struct HangupCase {
     // The program as the terminal's controlling process gets SIGHUP; below a session leader
     // that ignores SIGHUP it only finds its input closed.
     bool outsideSession;
-    bool atPrinterFault; // the hangup comes while the printer's fault line waits for a key
+    bool atPrinterFault;  // the hangup comes while the printer's fault line waits for a key
 };
 
 std::ostream& operator<<(std::ostream& os, const HangupCase& c) { return os << c.name; }
@@ -158,7 +159,7 @@ TEST_P(TerminalHangup, EndsTheProcessAtOnceWithoutSpinning)
     ProcessEnd end = t.waitExit(1000);
     ASSERT_TRUE(end.ended) << "still running a second after the hangup";
     if (c.outsideSession)
-        EXPECT_TRUE(end.exitedWith(129)) << end; // the event loop's end for a closed terminal
+        EXPECT_TRUE(end.exitedWith(129)) << end;  // the event loop's end for a closed terminal
     else
         EXPECT_TRUE(end.killedBy(SIGHUP)) << end;
     // The whole run, start-up included: a program that spun after the hangup would have used
@@ -174,7 +175,9 @@ const HangupCase hangupCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, TerminalHangup, ::testing::ValuesIn(hangupCases),
-    [](const ::testing::TestParamInfo<HangupCase>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<HangupCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 std::vector<Cell> cells(const PtyTerminal& t)
 {
@@ -190,14 +193,15 @@ TEST(Faults, ResizeStormLeavesTheScreenAsItWas)
     Scratch s;
     std::string text;
     for (int i = 0; i < 40; ++i)
-        text += "line " + std::to_string(i) + " " + std::string(static_cast<std::size_t>(i * 3), '*') + "\n";
+        text += "line " + std::to_string(i) + " " +
+                std::string(static_cast<std::size_t>(i * 3), '*') + "\n";
     s.write("QXDATA.DAT", entry("B.TXT", "Resized"));
     s.write("B.TXT", text);
     auto t = startQuillory(s);
     ASSERT_TRUE(t->waitFor("Select Bulletin")) << t->screen();
     t->send(key::Enter);
     ASSERT_TRUE(t->waitFor("line 17")) << t->screen();
-    t->send(key::Down); // scrolled by one, so that the position must survive too
+    t->send(key::Down);  // scrolled by one, so that the position must survive too
     ASSERT_TRUE(t->waitFor("line 18")) << t->screen();
     t->waitStable();
     const std::string before = t->screen();
@@ -212,8 +216,9 @@ TEST(Faults, ResizeStormLeavesTheScreenAsItWas)
     t->resize(80, 25);
     t->waitStable(300);
     // Whatever is still in flight from the storm has been painted over by now.
-    ASSERT_TRUE(t->waitFor([&] { return t->screen() == before; }, 3000))
-        << "before:\n" << before << "\nafter:\n" << t->screen();
+    ASSERT_TRUE(t->waitFor([&] { return t->screen() == before; }, 3000)) << "before:\n"
+                                                                         << before << "\nafter:\n"
+                                                                         << t->screen();
     EXPECT_TRUE(cells(*t) == beforeCells) << "the colours differ";
     expectModesHeld(*t);
     expectAnswersKeys(*t);
@@ -255,7 +260,9 @@ TEST(Faults, ShrinkingBelowTheListAndBackLeavesItAsItWas)
         t->waitStable();
         t->resize(80, 25);
         ASSERT_TRUE(t->waitFor([&] { return t->screen() == before; }, 3000))
-            << "before:\n" << before << "\nafter:\n" << t->screen();
+            << "before:\n"
+            << before << "\nafter:\n"
+            << t->screen();
         EXPECT_TRUE(cells(*t) == beforeCells) << "the colours differ";
     }
     expectModesHeld(*t);
@@ -266,7 +273,8 @@ TEST(Faults, ShrinkingBelowTheListAndBackLeavesItAsItWas)
 bool faultLineShows(const PtyTerminal& t, const std::string& fault)
 {
     const std::string row = t.row(statusRow);
-    return row.find(fault) != std::string::npos && row.find("Enter Retry  Esc Cancel") != std::string::npos;
+    return row.find(fault) != std::string::npos &&
+           row.find("Enter Retry  Esc Cancel") != std::string::npos;
 }
 bool statusLineShows(const PtyTerminal& t) { return t.row(statusRow).find("Alt-X Quit") == 1; }
 
@@ -303,9 +311,10 @@ protected:
         reader_ = ::open(fifo_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         ASSERT_GE(reader_, 0);
         for (int i = 0; i < 20000; ++i)
-            text_ += "printed line " + std::to_string(i) + "\n"; // far more than a pipe holds
+            text_ += "printed line " + std::to_string(i) + "\n";  // far more than a pipe holds
         writeBulletin(scratch_, "first line\n" + text_);
-        t_ = startQuillory(scratch_, {"QUILLORY_PRINTER=" + fifo_, "QUILLORY_PRINTER_TIMEOUT_MS=500"});
+        t_ = startQuillory(scratch_,
+                           {"QUILLORY_PRINTER=" + fifo_, "QUILLORY_PRINTER_TIMEOUT_MS=500"});
         ASSERT_TRUE(reach(*t_, Level::DisplayWindow)) << t_->screen();
     }
     void TearDown() override
@@ -314,7 +323,10 @@ protected:
             ::close(reader_);
     }
 
-    bool notResponding() const { return faultLineShows(*t_, "Printer not responding: write timed out"); }
+    bool notResponding() const
+    {
+        return faultLineShows(*t_, "Printer not responding: write timed out");
+    }
 
     Scratch scratch_;
     std::string fifo_;
@@ -361,7 +373,7 @@ TEST_F(BlockedPrinter, RetriedOnceTheReaderIsBackGetsTheWholeCopy)
         for (;;) {
             pollfd p{reader_, POLLIN, 0};
             if (poll(&p, 1, 10000) <= 0)
-                return; // nothing for 10 s: the test fails below
+                return;  // nothing for 10 s: the test fails below
             ssize_t n = read(reader_, buf, sizeof buf);
             if (n > 0)
                 got.append(buf, static_cast<std::size_t>(n));
@@ -385,5 +397,5 @@ TEST_F(BlockedPrinter, RetriedOnceTheReaderIsBackGetsTheWholeCopy)
     quitNormally(t);
 }
 
-} // namespace
-} // namespace e2e::hostile
+}  // namespace
+}  // namespace e2e::hostile

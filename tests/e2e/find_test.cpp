@@ -19,8 +19,9 @@ protected:
     void SetUp() override
     {
         ProgramTest::SetUp();
-        writeFile("QXDATA.DAT", configRecord("WELCOME.TXT", "Welcome") + configRecord("CAR.TXT", "Staff car park")
-                + configRecord("PHONE.TXT", "Staff telephone directory"));
+        writeFile("QXDATA.DAT", configRecord("WELCOME.TXT", "Welcome") +
+                                    configRecord("CAR.TXT", "Staff car park") +
+                                    configRecord("PHONE.TXT", "Staff telephone directory"));
         writeFile("WELCOME.TXT", "Welcome.\n");
         writeFile("CAR.TXT", "Park in the marked bays.\n");
         std::vector<std::string> lines = {"STAFF TELEPHONE DIRECTORY", ""};
@@ -55,8 +56,10 @@ TEST_F(FindTest, FindASurnameNextPreviousNotFoundAndACapital)
     // The Find box, with the cursor in its field.
     t.send("/");
     ASSERT_TRUE(shows(t, " Find "));
-    ASSERT_TRUE(t.waitFor([&] { return t.cursorVisible() && t.cursor() == Pos{22, 10}; }))
-        << t.cursor() << " " << t.terminalState();
+    ASSERT_TRUE(t.waitFor([&] {
+        return t.cursorVisible() && t.cursor() == Pos{22, 10};
+    })) << t.cursor()
+        << " " << t.terminalState();
     t.send("ellison");
     ASSERT_TRUE(t.waitFor([&] { return t.cursor() == Pos{29, 10}; })) << t.cursor();
     t.send(key::Enter);
@@ -65,7 +68,8 @@ TEST_F(FindTest, FindASurnameNextPreviousNotFoundAndACapital)
     EXPECT_TRUE(t.waitFor([&] { return !t.cursorVisible(); })) << "hidden again with the box gone";
     // The match stands out from the text beside it.
     EXPECT_NE(t.cell(kTextX + 8, kTextTop).bg, t.cell(kTextX + 16, kTextTop).bg);
-    EXPECT_EQ(t.cell(kTextX + 8, kTextTop).bg, t.cell(kTextX + 8, kTextTop + 13).bg) << "the next match in view";
+    EXPECT_EQ(t.cell(kTextX + 8, kTextTop).bg, t.cell(kTextX + 8, kTextTop + 13).bg)
+        << "the next match in view";
 
     // n through every match, the lower-case one in the last line too, and round again.
     t.send("n");
@@ -100,7 +104,8 @@ TEST_F(FindTest, FindASurnameNextPreviousNotFoundAndACapital)
     t.send("/");
     ASSERT_TRUE(shows(t, " Find "));
     t.send("Ellison" + std::string(key::Enter));
-    ASSERT_TRUE(topIs(t, "  1012  Ellison, Brenda")) << "from the line after the first shown, wrapping";
+    ASSERT_TRUE(topIs(t, "  1012  Ellison, Brenda"))
+        << "from the line after the first shown, wrapping";
     t.send("N");
     ASSERT_TRUE(topIs(t, "  1031  Ellison, Ruth")) << "not Mrs ellison-Price";
 
@@ -114,5 +119,5 @@ TEST_F(FindTest, FindASurnameNextPreviousNotFoundAndACapital)
     EXPECT_TRUE(endsRestored(t, 0));
 }
 
-} // namespace
-} // namespace e2e
+}  // namespace
+}  // namespace e2e

@@ -38,15 +38,16 @@ using Scratch = ScratchDir;
 // Quillory in a pty of its own in the scratch directory, printing to the file PRINTER.OUT
 // there unless the environment given says otherwise.
 inline std::unique_ptr<PtyTerminal> startQuillory(const Scratch& scratch,
-    std::vector<std::string> env = {}, std::vector<std::string> args = {}, int cols = 80,
-    int rows = 25)
+                                                  std::vector<std::string> env = {},
+                                                  std::vector<std::string> args = {}, int cols = 80,
+                                                  int rows = 25)
 {
     PtyOptions options;
     options.cols = cols;
     options.rows = rows;
     options.env = std::move(env);
-    ProgramRun run = programRun(scratch.path(), std::move(args), std::move(options), todayDate,
-        "PRINTER.OUT");
+    ProgramRun run =
+        programRun(scratch.path(), std::move(args), std::move(options), todayDate, "PRINTER.OUT");
     return std::make_unique<PtyTerminal>(std::move(run.argv), std::move(run.options));
 }
 
@@ -111,4 +112,4 @@ inline std::string padCells(std::string s, int cells)
     return s;
 }
 
-} // namespace e2e::hostile
+}  // namespace e2e::hostile

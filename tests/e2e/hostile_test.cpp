@@ -20,16 +20,16 @@ namespace e2e::hostile {
 namespace {
 
 // Screen places on an 80 x 25 terminal.
-constexpr int listX = 9, listY = 8, titleCells = 54;     // Select Bulletin list
+constexpr int listX = 9, listY = 8, titleCells = 54;  // Select Bulletin list
 constexpr int fileBoxX = 7, configBoxX = 22, boxNumberY = 12, boxModuleY = 13, boxLastY = 15;
 constexpr int windowRows = 18;
 
 enum class Outcome {
-    Text,        // the bulletin opens: `shown` holds the window's first rows
-    List,        // the Select Bulletin list: `shown` holds its rows
-    Header,      // the list opens below the header: `shown` holds screen rows 1 and 2
-    FileError,   // the bulletin's open fails: `number` is errno, `shown[0]` the name as shown
-    ConfigError, // the configuration's open or a field fails: `number`, `field` ("" for the open)
+    Text,         // the bulletin opens: `shown` holds the window's first rows
+    List,         // the Select Bulletin list: `shown` holds its rows
+    Header,       // the list opens below the header: `shown` holds screen rows 1 and 2
+    FileError,    // the bulletin's open fails: `number` is errno, `shown[0]` the name as shown
+    ConfigError,  // the configuration's open or a field fails: `number`, `field` ("" for the open)
 };
 
 const char* outcomeName(Outcome o)
@@ -46,14 +46,14 @@ const char* outcomeName(Outcome o)
 
 struct HostileCase {
     const char* name;
-    const char* hostileFile; // which of the program's inputs is hostile, for the failure message
-    std::function<void(const Scratch&)> make; // writes QXDATA.DAT and whatever it names
+    const char* hostileFile;  // which of the program's inputs is hostile, for the failure message
+    std::function<void(const Scratch&)> make;  // writes QXDATA.DAT and whatever it names
     Outcome outcome;
     std::vector<std::string> shown;
     int number = 0;
     std::string field{};
-    std::vector<std::string> never{}; // raw bytes that must not reach the terminal
-    std::string listed{};             // for Text and FileError: the list's first row
+    std::vector<std::string> never{};  // raw bytes that must not reach the terminal
+    std::string listed{};              // for Text and FileError: the list's first row
 };
 
 std::ostream& operator<<(std::ostream& os, const HostileCase& c)
@@ -278,7 +278,8 @@ void expectNoRawControls(const PtyTerminal& t)
 {
     std::string out;
     for (const std::string& body : oscBodies(t.output(), &out))
-        EXPECT_TRUE(ownOscBodies().count(body)) << "OSC \"" << visible(body) << "\" reached the terminal";
+        EXPECT_TRUE(ownOscBodies().count(body))
+            << "OSC \"" << visible(body) << "\" reached the terminal";
     for (std::size_t i = 0; i < out.size(); ++i) {
         auto c = static_cast<unsigned char>(out[i]);
         bool own = c == '\b' || c == '\t' || c == '\n' || c == '\r' || c == 0x1b;
@@ -286,8 +287,8 @@ void expectNoRawControls(const PtyTerminal& t)
             ADD_FAILURE() << "control byte " << int(c) << " reached the terminal at offset " << i;
             return;
         }
-        if (c == 0xC2 && i + 1 < out.size() && static_cast<unsigned char>(out[i + 1]) >= 0x80
-            && static_cast<unsigned char>(out[i + 1]) <= 0x9F) {
+        if (c == 0xC2 && i + 1 < out.size() && static_cast<unsigned char>(out[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(out[i + 1]) <= 0x9F) {
             ADD_FAILURE() << "a C1 control reached the terminal at offset " << i;
             return;
         }
@@ -319,8 +320,7 @@ TEST_P(HostileInput, EndsAsTheFileSaysWithTheTerminalUntouched)
             expectShownAt(*t, listX, listY, titleCells, c.listed);
         t->send(key::Enter);
         break;
-    default:
-        break;
+    default: break;
     }
 
     switch (c.outcome) {
@@ -339,7 +339,8 @@ TEST_P(HostileInput, EndsAsTheFileSaysWithTheTerminalUntouched)
         for (std::size_t i = 0; i < c.shown.size(); ++i) {
             const int y = 1 + static_cast<int>(i);
             EXPECT_TRUE(t->waitFor([&] { return t->row(y).find(c.shown[i]) != std::string::npos; }))
-                << "row " << y << " lacks \"" << c.shown[i] << "\"\n" << t->screen();
+                << "row " << y << " lacks \"" << c.shown[i] << "\"\n"
+                << t->screen();
         }
         break;
     case Outcome::FileError:
@@ -353,7 +354,7 @@ TEST_P(HostileInput, EndsAsTheFileSaysWithTheTerminalUntouched)
         expectShownAt(*t, configBoxX, boxNumberY, 28, "Line No: " + std::to_string(c.number));
         expectShownAt(*t, configBoxX, boxModuleY, 28, "Module:BuildArray");
         expectShownAt(*t, configBoxX, boxLastY, 28,
-            c.field.empty() ? "Error on Open" : "Error on field: " + c.field);
+                      c.field.empty() ? "Error on Open" : "Error on field: " + c.field);
         break;
     }
     expectModesHeld(*t);
@@ -369,25 +370,25 @@ TEST_P(HostileInput, EndsAsTheFileSaysWithTheTerminalUntouched)
 }
 
 INSTANTIATE_TEST_SUITE_P(Matrix, HostileInput, ::testing::ValuesIn(cases),
-    [](const ::testing::TestParamInfo<HostileCase>& p) {
-        std::string name = std::to_string(p.index) + "_" + p.param.hostileFile;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+                         [](const ::testing::TestParamInfo<HostileCase>& p) {
+                             std::string name = std::to_string(p.index) + "_" + p.param.hostileFile;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
 
 // The glyphs of cells (x .. x+n-1, y), for every byte: one cell each, none a control
 // character, the printable ASCII bytes as themselves, and no two bytes alike (but 32 and 255,
 // which the PC shows as blanks).
 void expectOneGlyphPerByte(const PtyTerminal& t, int x, int y, const std::string& bytes,
-    std::map<char32_t, int>& seen)
+                           std::map<char32_t, int>& seen)
 {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         const char32_t ch = t.cell(x + static_cast<int>(i), y).ch;
-        SCOPED_TRACE("byte " + std::to_string(b) + " at (" + std::to_string(x + int(i)) + ","
-            + std::to_string(y) + ")");
+        SCOPED_TRACE("byte " + std::to_string(b) + " at (" + std::to_string(x + int(i)) + "," +
+                     std::to_string(y) + ")");
         EXPECT_FALSE(ch < 0x20 || (ch >= 0x7F && ch <= 0x9F)) << "shows U+" << std::hex << int(ch);
         if (b >= 0x21 && b <= 0x7E) {
             EXPECT_EQ(ch, char32_t(b));
@@ -422,7 +423,8 @@ TEST(HostileBytes, EveryByteOfABulletinIsOneGlyph)
         rows.push_back(data.substr(i, 16));
         file += rows.back() + "\r\n";
     }
-    file += std::string("NUL\0lost\n", 9) + "\x1a" "after Ctrl-Z\n";
+    file += std::string("NUL\0lost\n", 9) + "\x1a"
+                                            "after Ctrl-Z\n";
     Scratch s;
     s.write("QXDATA.DAT", entry("B.TXT", "Every byte"));
     s.write("B.TXT", file);
@@ -437,8 +439,9 @@ TEST(HostileBytes, EveryByteOfABulletinIsOneGlyph)
         const int y = 4 + static_cast<int>(r);
         expectOneGlyphPerByte(*t, 1, y, rows[r], seen);
         EXPECT_EQ(t->text(1 + int(rows[r].size()), y, 76 - int(rows[r].size())),
-            std::string(76 - rows[r].size(), ' '))
-            << "row " << r << " is longer than its bytes\n" << t->screen();
+                  std::string(76 - rows[r].size(), ' '))
+            << "row " << r << " is longer than its bytes\n"
+            << t->screen();
     }
     EXPECT_EQ(windowRow(*t, int(rows.size())), padCells("NUL", 76));
     EXPECT_EQ(windowRow(*t, int(rows.size()) + 1), padCells("", 76)) << "read past the Ctrl-Z";
@@ -566,5 +569,5 @@ TEST(HostileFiles, FileThatGrowsWhileShownKeepsItsTextAndPrintsTheNewContent)
     quitNormally(*t);
 }
 
-} // namespace
-} // namespace e2e::hostile
+}  // namespace
+}  // namespace e2e::hostile

@@ -55,35 +55,35 @@ TEST_F(JourneyTest, ReadScrollPrintAndCloseBulletinsThenQuitFromTheWindow)
         }
         printed += line + "\r\n";
     }
-    bulletin += "\x1a" "Not part of the bulletin\r\n";
+    bulletin += "\x1a"
+                "Not part of the bulletin\r\n";
     writeFile("LONG.TXT", bulletin);
     writeFile("SHORT.TXT", "A short second bulletin.\n");
-    writeFile("QXDATA.DAT",
-        configRecord("LONG.TXT", "The long one") + configRecord("SHORT.TXT", "The short one"));
+    writeFile("QXDATA.DAT", configRecord("LONG.TXT", "The long one") +
+                                configRecord("SHORT.TXT", "The short one"));
 
     PtyTerminal t = start();
     ASSERT_TRUE(showsAt(t, 9, 8, "The long one"));
     t.send(key::Enter);
-    ASSERT_TRUE(showsAll(t,
-        {
-            {0, 3, "╔═[■]═"},
-            {30, 3, " Bulletin Display "},
-            {71, 3, "1"},
-            {kTextX, kTextTop, rulerLine(1).substr(0, 76)},
-            {kTextX, kTextTop + 2, rulerLine(3).substr(0, 76)},
-            {kTextX, kTextBottom, rulerLine(18).substr(0, 76)},
-            {kVBarX, kTextTop, "▲"},
-            {kVBarX, kTextBottom, "▼"},
-            {2, 22, "◄"},
-            {75, 22, "►"},
-        }));
+    ASSERT_TRUE(showsAll(t, {
+                                {0, 3, "╔═[■]═"},
+                                {30, 3, " Bulletin Display "},
+                                {71, 3, "1"},
+                                {kTextX, kTextTop, rulerLine(1).substr(0, 76)},
+                                {kTextX, kTextTop + 2, rulerLine(3).substr(0, 76)},
+                                {kTextX, kTextBottom, rulerLine(18).substr(0, 76)},
+                                {kVBarX, kTextTop, "▲"},
+                                {kVBarX, kTextBottom, "▼"},
+                                {2, 22, "◄"},
+                                {75, 22, "►"},
+                            }));
 
     // Keys, each as xterm sends it; the viewer is 76 x 18.
     t.send(key::Down);
     ASSERT_TRUE(topLine(t, 2));
-    t.send(key::PgDn); // a page is one row less than the height
+    t.send(key::PgDn);  // a page is one row less than the height
     ASSERT_TRUE(topLine(t, 19));
-    t.send(key::CtrlPgDn); // 1000 - 18 lines down: the last line ends the page
+    t.send(key::CtrlPgDn);  // 1000 - 18 lines down: the last line ends the page
     ASSERT_TRUE(topLine(t, 983));
     ASSERT_TRUE(showsAt(t, kTextX, kTextBottom, "Line 1000"));
     t.send(key::CtrlPgUp);
@@ -133,9 +133,10 @@ TEST_F(JourneyTest, ReadScrollPrintAndCloseBulletinsThenQuitFromTheWindow)
     ASSERT_TRUE(topLine(t, top + 1));
     std::string copy = readFile("printer.out");
     EXPECT_EQ(copy.size(), printed.size());
-    EXPECT_TRUE(copy == printed) << "the printer got another text; first difference at byte "
-                                 << std::mismatch(copy.begin(), copy.end(), printed.begin(),
-                                        printed.end()).first - copy.begin();
+    EXPECT_TRUE(copy == printed)
+        << "the printer got another text; first difference at byte "
+        << std::mismatch(copy.begin(), copy.end(), printed.begin(), printed.end()).first -
+               copy.begin();
 
     // Esc back to the list, the other bulletin opened with a double click, closed by the
     // close icon.
@@ -169,8 +170,8 @@ TEST_F(JourneyTest, WideBulletinZoomedOnALargeTerminalWithBoxesThenQuitFromTheLi
     options.rows = 43;
     PtyTerminal t = start({}, options);
     // The dialog centred on the 132 x 41 desktop.
-    ASSERT_TRUE(showsAll(t,
-        {{33, 16, "╔"}, {35, 17, "Regional figures (wide)"}, {0, 42, " Alt-X Quit"}}));
+    ASSERT_TRUE(
+        showsAll(t, {{33, 16, "╔"}, {35, 17, "Regional figures (wide)"}, {0, 42, " Alt-X Quit"}}));
     t.send(key::Enter);
     // The window keeps its place at the top left, whatever the screen's size.
     std::vector<Expect> unzoomed = {
@@ -187,16 +188,16 @@ TEST_F(JourneyTest, WideBulletinZoomedOnALargeTerminalWithBoxesThenQuitFromTheLi
     // The zoom icon: the window fills the desktop and the viewer follows it, 130 x 39.
     ASSERT_TRUE(showsAt(t, 73, 3, "[↑]"));
     t.send(mouse::click(74, 3));
-    ASSERT_TRUE(showsAll(t,
-        {
-            {0, 1, "╔═[■]═"},
-            {131, 1, "╗"},
-            // Row 2 passes under the header line " QUILLORY " in columns 35 to 44.
-            {1, 2, rulerLine(1).substr(0, 34)},
-            {1, 3, rulerLine(2).substr(0, 130)},
-            {1, 40, rulerLine(39).substr(0, 130)},
-            {131, 41, "┘"},
-        }));
+    ASSERT_TRUE(
+        showsAll(t, {
+                        {0, 1, "╔═[■]═"},
+                        {131, 1, "╗"},
+                        // Row 2 passes under the header line " QUILLORY " in columns 35 to 44.
+                        {1, 2, rulerLine(1).substr(0, 34)},
+                        {1, 3, rulerLine(2).substr(0, 130)},
+                        {1, 40, rulerLine(39).substr(0, 130)},
+                        {131, 41, "┘"},
+                    }));
     EXPECT_TRUE(t.find("Bulletin Display")) << t.screen();
 
     // And back to its place and size.
@@ -206,8 +207,8 @@ TEST_F(JourneyTest, WideBulletinZoomedOnALargeTerminalWithBoxesThenQuitFromTheLi
 
     // Help over the window; Esc closes it and the window is as it was.
     t.send(key::F1);
-    ASSERT_TRUE(showsAll(t,
-        {{12, 7, "╔"}, {14, 9, "Use up/down arrow keys and PgUp/PgDn to scroll."}}));
+    ASSERT_TRUE(
+        showsAll(t, {{12, 7, "╔"}, {14, 9, "Use up/down arrow keys and PgUp/PgDn to scroll."}}));
     t.send(key::Esc);
     ASSERT_TRUE(gone(t, "Use up/down arrow keys"));
     ASSERT_TRUE(showsAll(t, unzoomed));
@@ -231,21 +232,20 @@ TEST_F(JourneyTest, EscapeSequencesInTheDataAreShownAsGlyphsAndNeverObeyed)
     // Set the title, clear the screen, leave the alternate screen and hide the cursor, were
     // they obeyed.
     writeFile("ESC.TXT",
-        "Before \x1b]0;owned\x07 after\n\x1b[2J\x1b[31mred?\n\x1b[?1049l\x1b[?25lend\n");
+              "Before \x1b]0;owned\x07 after\n\x1b[2J\x1b[31mred?\n\x1b[?1049l\x1b[?25lend\n");
     writeFile("QXDATA.DAT", configRecord("ESC.TXT", "Title \x1b]2;t\x07 here"));
 
     PtyTerminal t = start();
     ASSERT_TRUE(showsAt(t, 9, 8, "Title ←]2;t• here"));
     t.send(key::Enter);
-    ASSERT_TRUE(showsAll(t,
-        {
-            {kTextX, kTextTop, "Before ←]0;owned• after "},
-            {kTextX, kTextTop + 1, "←[2J←[31mred? "},
-            {kTextX, kTextTop + 2, "←[?1049l←[?25lend "},
-            // Nothing cleared the screen or left it.
-            {0, 1, "░░░"},
-            {0, 3, "╔═[■]═"},
-        }));
+    ASSERT_TRUE(showsAll(t, {
+                                {kTextX, kTextTop, "Before ←]0;owned• after "},
+                                {kTextX, kTextTop + 1, "←[2J←[31mred? "},
+                                {kTextX, kTextTop + 2, "←[?1049l←[?25lend "},
+                                // Nothing cleared the screen or left it.
+                                {0, 1, "░░░"},
+                                {0, 3, "╔═[■]═"},
+                            }));
     EXPECT_FALSE(t.titleSet()) << "title set to \"" << t.title() << "\"";
     EXPECT_TRUE(t.alternateScreen()) << t.terminalState();
     EXPECT_EQ(t.output().find("\x1b]"), std::string::npos) << "an OSC sequence was sent";
@@ -255,5 +255,5 @@ TEST_F(JourneyTest, EscapeSequencesInTheDataAreShownAsGlyphsAndNeverObeyed)
     EXPECT_FALSE(t.titleSet()) << "title set to \"" << t.title() << "\"";
 }
 
-} // namespace
-} // namespace e2e
+}  // namespace
+}  // namespace e2e

@@ -9,7 +9,7 @@
 namespace e2e {
 namespace {
 
-constexpr int kListTop = 8; // screen row of the list's first visible row
+constexpr int kListTop = 8;  // screen row of the list's first visible row
 constexpr int kListRows = 9;
 
 std::string twoDigits(int i) { return (i < 10 ? "0" : "") + std::to_string(i); }
@@ -34,15 +34,16 @@ int focusedRow(const PtyTerminal& t)
 {
     int row = focused - top;
     auto holds = [&] {
-        return t.text(8, kListTop, 13) == " " + title(top) + " "
-            && t.text(8, kListTop + row, 13) == " " + title(focused) + " " && focusedRow(t) == row;
+        return t.text(8, kListTop, 13) == " " + title(top) + " " &&
+               t.text(8, kListTop + row, 13) == " " + title(focused) + " " && focusedRow(t) == row;
     };
     if (t.waitFor(holds))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
-        << "wanted " << title(top) << " in the first row and " << title(focused)
-        << " focused in row " << row << "; focus colour in row " << focusedRow(t) << "\nscreen:\n"
-        << t.screen();
+           << "wanted " << title(top) << " in the first row and " << title(focused)
+           << " focused in row " << row << "; focus colour in row " << focusedRow(t)
+           << "\nscreen:\n"
+           << t.screen();
 }
 
 class ListTest : public ProgramTest {
@@ -73,13 +74,13 @@ TEST_F(ListTest, KeysMoveTheFocusAndEnterOrADoubleClickOpensTheEntry)
     } steps[] = {
         {"Down", key::Down, 0, 1},
         {"Down", key::Down, 0, 2},
-        {"PgDn", key::PgDn, 3, 11}, // a page of nine, the list scrolled to show it
+        {"PgDn", key::PgDn, 3, 11},  // a page of nine, the list scrolled to show it
         {"Ctrl-PgUp", key::CtrlPgUp, 0, 0},
         {"Up at the top", key::Up, 0, 0},
-        {"End", key::End, 0, 8}, // the last visible row
+        {"End", key::End, 0, 8},  // the last visible row
         {"Ctrl-PgDn", key::CtrlPgDn, 6, 14},
         {"Down at the end", key::Down, 6, 14},
-        {"Home", key::Home, 6, 6}, // the first visible row
+        {"Home", key::Home, 6, 6},  // the first visible row
         {"PgUp", key::PgUp, 0, 0},
         {"Down", key::Down, 0, 1},
         {"Down", key::Down, 0, 2},
@@ -133,5 +134,5 @@ TEST_F(ListTest, WheelOverTheListMovesTheFocus)
     ASSERT_TRUE(shows(t, "This is bulletin 06."));
 }
 
-} // namespace
-} // namespace e2e
+}  // namespace
+}  // namespace e2e

@@ -31,7 +31,8 @@ std::string looks(const PtyTerminal& t, int x, int y, int length)
 
 TEST_F(ProgramTest, WithoutColourTheHelpBoxReadsPlainWithItsButtonInReverse)
 {
-    writeFile("QXDATA.DAT", configRecord("A.TXT", "Canteen menu") + configRecord("B.TXT", "Fire drill"));
+    writeFile("QXDATA.DAT",
+              configRecord("A.TXT", "Canteen menu") + configRecord("B.TXT", "Fire drill"));
     const NoColour terminals[] = {
         {"NO_COLOR=1", {"NO_COLOR=1"}},
         {"TERM=vt100", {"TERM=vt100"}},
@@ -54,7 +55,8 @@ TEST_F(ProgramTest, WithoutColourTheHelpBoxReadsPlainWithItsButtonInReverse)
         EXPECT_EQ(looks(t, 15, text->y, 50), std::string(50, '.'));
         auto ok = t.find("OK");
         ASSERT_TRUE(ok);
-        EXPECT_EQ(looks(t, ok->x - 4, ok->y, 10), ".RRRbRRRR.") << "the default button, its hot key bold, then its shadow";
+        EXPECT_EQ(looks(t, ok->x - 4, ok->y, 10), ".RRRbRRRR.")
+            << "the default button, its hot key bold, then its shadow";
         t.send(key::Esc);
         ASSERT_TRUE(gone(t, "Use up/down arrow keys"));
         t.send(key::alt('x'));

@@ -23,7 +23,7 @@ void writeBulletin(const Scratch& s, const std::string& text = "first line\nseco
 }
 
 std::unique_ptr<PtyTerminal> startWith(const Scratch& s, std::vector<std::string> env,
-    std::vector<std::string> unset = {})
+                                       std::vector<std::string> unset = {})
 {
     PtyOptions options;
     options.workDir = s.path();
@@ -31,7 +31,8 @@ std::unique_ptr<PtyTerminal> startWith(const Scratch& s, std::vector<std::string
     for (std::string& e : env)
         options.env.push_back(std::move(e));
     options.unset = std::move(unset);
-    return std::make_unique<PtyTerminal>(std::vector<std::string>{QUILLORY_BINARY}, std::move(options));
+    return std::make_unique<PtyTerminal>(std::vector<std::string>{QUILLORY_BINARY},
+                                         std::move(options));
 }
 
 // The display window of B.TXT, open.
@@ -55,7 +56,8 @@ void expectToldUntilAKey(PtyTerminal& t, const std::string& message)
     const std::string before = t.screen();
     t.send(key::F3);
     ASSERT_TRUE(t.waitFor([&] { return t.row(bottomRow) == padCells(" " + message, 80); }))
-        << "wanted: " << message << "\n" << t.screen();
+        << "wanted: " << message << "\n"
+        << t.screen();
     const std::string withMessage = t.screen();
     EXPECT_EQ(withMessage.substr(0, withMessage.rfind('\n')), before.substr(0, before.rfind('\n')))
         << "only the bottom row changed";
@@ -87,8 +89,8 @@ TEST_P(ToldUntilAKey, OnTheBottomRow)
     writeBulletin(s);
     fs::create_directories(s / "empty");
     auto t = c.setting.empty()
-        ? startWith(s, {"PATH=" + (s / "empty").string()}, {"QUILLORY_PRINTER"})
-        : startWith(s, {"QUILLORY_PRINTER=" + c.setting});
+                 ? startWith(s, {"PATH=" + (s / "empty").string()}, {"QUILLORY_PRINTER"})
+                 : startWith(s, {"QUILLORY_PRINTER=" + c.setting});
     ASSERT_TRUE(openBulletin(*t));
     expectToldUntilAKey(*t, c.message);
     EXPECT_FALSE(fs::exists(s / "LPT1"));
@@ -97,14 +99,16 @@ TEST_P(ToldUntilAKey, OnTheBottomRow)
 const UnusablePrinter unusablePrinters[] = {
     {"NoPrinterAtAll", "", "No printer: set QUILLORY_PRINTER"},
     {"PathThatCannotBeOpened", "no/such/dir/out.prn",
-        "Cannot open printer no/such/dir/out.prn: No such file or directory"},
+     "Cannot open printer no/such/dir/out.prn: No such file or directory"},
     {"CommandThatCannotStart", "|/no/such/prog",
-        "Cannot start printer command /no/such/prog: No such file or directory"},
+     "Cannot start printer command /no/such/prog: No such file or directory"},
     {"CommandThatFails", "|false", "Printer command false failed: exit status 1"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Printing, ToldUntilAKey, ::testing::ValuesIn(unusablePrinters),
-    [](const ::testing::TestParamInfo<UnusablePrinter>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<UnusablePrinter>& p) {
+                             return std::string(p.param.name);
+                         });
 
 // The bulletin as its own printer (here through a symbolic link) would grow without end.
 TEST(Printing, ABulletinIsNeverPrintedOntoItself)
@@ -170,10 +174,12 @@ TEST(Printing, ALongPrintShowsItselfAndEscGivesTheProgramBack)
     // The command still runs, and the program answers keys.
     EXPECT_EQ(childrenOf(t->pid()).size(), 1u);
     t->send(key::Down);
-    ASSERT_TRUE(t->waitFor([&] { return windowRow(*t, 0) == padCells("second line", 76); })) << t->screen();
+    ASSERT_TRUE(t->waitFor([&] { return windowRow(*t, 0) == padCells("second line", 76); }))
+        << t->screen();
     // The command ends; the program reaps it.
     openGate(gate);
-    EXPECT_TRUE(t->waitFor([&] { return childrenOf(t->pid()).empty(); })) << "the ended command stays a zombie";
+    EXPECT_TRUE(t->waitFor([&] { return childrenOf(t->pid()).empty(); }))
+        << "the ended command stays a zombie";
     quitNormally(*t);
 }
 
@@ -191,7 +197,8 @@ TEST(Printing, ASourceThatNeverEndsStopsAtEsc)
     ASSERT_TRUE(t->waitFor([&] { return printingLineShows(*t); })) << t->screen();
     t->send(key::Esc);
     ASSERT_TRUE(t->waitFor([&] { return statusLineShows(*t); })) << t->screen();
-    EXPECT_TRUE(t->find("Bulletin Display")) << "Esc stopped the print, not the window\n" << t->screen();
+    EXPECT_TRUE(t->find("Bulletin Display")) << "Esc stopped the print, not the window\n"
+                                             << t->screen();
     expectAnswersKeys(*t);
     quitNormally(*t);
 }
@@ -210,7 +217,8 @@ TEST(Printing, AStalledPrinterCommandNeverLeavesTheProgramDeaf)
     ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
     s.write("stuck.sh", "#!/bin/sh\nread x < " + gate + "\n");
     chmod((s / "stuck.sh").c_str(), 0755);
-    auto t = startWith(s, {"QUILLORY_PRINTER=|" + (s / "stuck.sh").string(), "QUILLORY_PRINTER_TIMEOUT_MS=1500"});
+    auto t = startWith(
+        s, {"QUILLORY_PRINTER=|" + (s / "stuck.sh").string(), "QUILLORY_PRINTER_TIMEOUT_MS=1500"});
     ASSERT_TRUE(openBulletin(*t));
     const auto faultLine = [&] {
         const std::string row = t->row(bottomRow);
@@ -224,7 +232,8 @@ TEST(Printing, AStalledPrinterCommandNeverLeavesTheProgramDeaf)
     t->send(key::Esc);
     ASSERT_TRUE(t->waitFor([&] { return statusLineShows(*t); })) << t->screen();
     t->send(key::Down);
-    ASSERT_TRUE(t->waitFor([&] { return windowRow(*t, 0) == padCells("second line", 76); })) << t->screen();
+    ASSERT_TRUE(t->waitFor([&] { return windowRow(*t, 0) == padCells("second line", 76); }))
+        << t->screen();
 
     // Cancel on the fault line, twice.
     t->send(key::F3);
@@ -235,11 +244,13 @@ TEST(Printing, AStalledPrinterCommandNeverLeavesTheProgramDeaf)
     t->send(key::Esc);
     ASSERT_TRUE(t->waitFor([&] { return statusLineShows(*t); })) << t->screen();
     t->send(key::Up);
-    ASSERT_TRUE(t->waitFor([&] { return windowRow(*t, 0) == padCells("first line", 76); })) << t->screen();
+    ASSERT_TRUE(t->waitFor([&] { return windowRow(*t, 0) == padCells("first line", 76); }))
+        << t->screen();
     expectAnswersKeys(*t);
     // Both commands end once the gate opens, and are reaped.
     openGate(gate);
-    EXPECT_TRUE(t->waitFor([&] { return childrenOf(t->pid()).empty(); })) << "an ended command stays a zombie";
+    EXPECT_TRUE(t->waitFor([&] { return childrenOf(t->pid()).empty(); }))
+        << "an ended command stays a zombie";
     quitNormally(*t);
 }
 
@@ -260,7 +271,8 @@ TEST(Printing, ADeviceThatBlocksTheWriteTimesOut)
     auto t = startWith(s, {"QUILLORY_PRINTER=" + device, "QUILLORY_PRINTER_TIMEOUT_MS=500"});
     ASSERT_TRUE(openBulletin(*t));
     const auto faultLine = [&] {
-        return t->row(bottomRow).find("Printer not responding: write timed out") != std::string::npos;
+        return t->row(bottomRow).find("Printer not responding: write timed out") !=
+               std::string::npos;
     };
     t->send(key::F3);
     ASSERT_TRUE(t->waitFor(faultLine)) << t->screen();

@@ -12,7 +12,7 @@ namespace e2e {
 namespace fs = std::filesystem;
 
 std::string configRecord(std::string_view file, std::string_view title, std::string_view from,
-    std::string_view to)
+                         std::string_view to)
 {
     std::string r;
     r.append(file).append(",").append(title).append(",R,").append(from).append(",").append(to);
@@ -28,14 +28,13 @@ std::string textLines(const std::vector<std::string>& lines, std::string_view en
 }
 
 ProgramRun programRun(const fs::path& dir, std::vector<std::string> args, PtyOptions options,
-    std::string_view today, std::string_view printerFile)
+                      std::string_view today, std::string_view printerFile)
 {
     args.insert(args.begin(), QUILLORY_BINARY);
     options.workDir = dir.string();
     // Prepended, so that the test's own entries replace them.
-    options.env.insert(options.env.begin(),
-        {"QUILLORY_TODAY=" + std::string(today),
-            "QUILLORY_PRINTER=" + (dir / printerFile).string()});
+    options.env.insert(options.env.begin(), {"QUILLORY_TODAY=" + std::string(today),
+                                             "QUILLORY_PRINTER=" + (dir / printerFile).string()});
     return {std::move(args), std::move(options)};
 }
 
@@ -69,7 +68,7 @@ std::string cellsAt(const PtyTerminal& t, const Expect& e)
     return ::testing::AssertionFailure() << what << "\nscreen:\n" << t.screen() << "\n";
 }
 
-} // namespace
+}  // namespace
 
 ::testing::AssertionResult shows(PtyTerminal& t, std::string_view text, int timeoutMs)
 {
@@ -79,17 +78,17 @@ std::string cellsAt(const PtyTerminal& t, const Expect& e)
 }
 
 ::testing::AssertionResult showsAt(PtyTerminal& t, int x, int y, std::string_view text,
-    int timeoutMs)
+                                   int timeoutMs)
 {
     return showsAll(t, {{x, y, std::string(text)}}, timeoutMs);
 }
 
 ::testing::AssertionResult showsAll(PtyTerminal& t, const std::vector<Expect>& expected,
-    int timeoutMs)
+                                    int timeoutMs)
 {
     auto holds = [&] {
         return std::all_of(expected.begin(), expected.end(),
-            [&](const Expect& e) { return cellsAt(t, e) == e.text; });
+                           [&](const Expect& e) { return cellsAt(t, e) == e.text; });
     };
     if (t.waitFor(holds, timeoutMs))
         return ::testing::AssertionSuccess();
@@ -97,8 +96,8 @@ std::string cellsAt(const PtyTerminal& t, const Expect& e)
     for (const Expect& e : expected) {
         std::string found = cellsAt(t, e);
         if (found != e.text)
-            what += "at (" + std::to_string(e.x) + "," + std::to_string(e.y) + ") wanted \""
-                + e.text + "\", found \"" + found + "\"\n";
+            what += "at (" + std::to_string(e.x) + "," + std::to_string(e.y) + ") wanted \"" +
+                    e.text + "\", found \"" + found + "\"\n";
     }
     return failure(t, what);
 }
@@ -114,8 +113,8 @@ std::string cellsAt(const PtyTerminal& t, const Expect& e)
 {
     ProcessEnd end = t.waitExit(timeoutMs);
     std::ostringstream what;
-    what << "wanted exit status " << status << " with the terminal restored; the program "
-         << end << "; terminal: " << t.terminalState();
+    what << "wanted exit status " << status << " with the terminal restored; the program " << end
+         << "; terminal: " << t.terminalState();
     if (!end.exitedWith(status) || !t.restored()) {
         std::string_view out = t.output();
         std::size_t tail = std::min<std::size_t>(out.size(), 120);
@@ -125,4 +124,4 @@ std::string cellsAt(const PtyTerminal& t, const Expect& e)
     return ::testing::AssertionSuccess();
 }
 
-} // namespace e2e
+}  // namespace e2e

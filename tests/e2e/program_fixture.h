@@ -20,7 +20,7 @@ inline constexpr std::string_view kToday = "20261222";
 
 // One configuration record, current on kToday unless other dates are given.
 std::string configRecord(std::string_view file, std::string_view title,
-    std::string_view from = "261201", std::string_view to = "270131");
+                         std::string_view from = "261201", std::string_view to = "270131");
 
 // The command line and pseudo-terminal options that start the built program in `dir` with
 // these arguments. Today is `today` and the printer is the file `printerFile` there, so that
@@ -30,7 +30,8 @@ struct ProgramRun {
     PtyOptions options;
 };
 ProgramRun programRun(const std::filesystem::path& dir, std::vector<std::string> args,
-    PtyOptions options, std::string_view today = kToday, std::string_view printerFile = "printer.out");
+                      PtyOptions options, std::string_view today = kToday,
+                      std::string_view printerFile = "printer.out");
 
 // Lines joined with the given line end, the last one ended too.
 std::string textLines(const std::vector<std::string>& lines, std::string_view end = "\n");
@@ -57,7 +58,7 @@ protected:
 ::testing::AssertionResult shows(PtyTerminal& t, std::string_view text, int timeoutMs = 5000);
 // Waits until the cells from (x, y) on read exactly this text.
 ::testing::AssertionResult showsAt(PtyTerminal& t, int x, int y, std::string_view text,
-    int timeoutMs = 5000);
+                                   int timeoutMs = 5000);
 // Text expected at a place: the cells from (x, y) on.
 struct Expect {
     int x, y;
@@ -66,11 +67,11 @@ struct Expect {
 // Waits until every one of them holds, so that a screen still being painted is not judged;
 // the failure names each that does not.
 ::testing::AssertionResult showsAll(PtyTerminal& t, const std::vector<Expect>& expected,
-    int timeoutMs = 5000);
+                                    int timeoutMs = 5000);
 // Waits until the text is gone from the screen.
 ::testing::AssertionResult gone(PtyTerminal& t, std::string_view text, int timeoutMs = 5000);
 // Waits for the program to end with this status and the terminal restored; the failure
 // also shows the last bytes that the program wrote.
 ::testing::AssertionResult endsRestored(PtyTerminal& t, int status, int timeoutMs = 5000);
 
-} // namespace e2e
+}  // namespace e2e

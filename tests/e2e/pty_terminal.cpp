@@ -34,7 +34,6 @@ int msLeft(Clock::time_point deadline)
 
 Clock::time_point after(int ms) { return Clock::now() + std::chrono::milliseconds(ms); }
 
-
 Colour toColour(const VTermColor& c)
 {
     if (c.type & VTERM_COLOR_DEFAULT_MASK)
@@ -74,8 +73,8 @@ std::vector<std::string> childEnvironment(const PtyOptions& options)
     std::vector<std::string> env;
     const char* path = std::getenv("PATH");
     env.push_back(std::string("PATH=") + (path ? path : "/usr/local/bin:/usr/bin:/bin"));
-    for (const char* name : {"HOME", "TERMINFO", "TERMINFO_DIRS", "ASAN_OPTIONS", "UBSAN_OPTIONS",
-             "LSAN_OPTIONS"}) {
+    for (const char* name :
+         {"HOME", "TERMINFO", "TERMINFO_DIRS", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
         if (const char* value = std::getenv(name))
             env.push_back(std::string(name) + "=" + value);
     }
@@ -84,8 +83,8 @@ std::vector<std::string> childEnvironment(const PtyOptions& options)
 
     auto remove = [&env](std::string_view name) {
         std::erase_if(env, [name](const std::string& e) {
-            return e.size() > name.size() && e.compare(0, name.size(), name) == 0
-                && e[name.size()] == '=';
+            return e.size() > name.size() && e.compare(0, name.size(), name) == 0 &&
+                   e[name.size()] == '=';
         });
     };
     for (const std::string& name : options.unset)
@@ -110,7 +109,7 @@ std::vector<char*> cStrings(std::vector<std::string>& strings)
 }
 
 [[noreturn]] void runChild(const std::vector<char*>& argv, const std::vector<char*>& envp,
-    const std::string& workDir)
+                           const std::string& workDir)
 {
     // Dispositions and the mask survive exec; the program must start as from a shell.
     for (int sig = 1; sig < NSIG; ++sig)
@@ -149,16 +148,14 @@ std::optional<bool> lastCursorMode(std::string_view bytes)
     return mode;
 }
 
-} // namespace
+}  // namespace
 
 struct VtermHooks {
     static int setTermProp(VTermProp prop, VTermValue* value, void* user)
     {
         auto* t = static_cast<PtyTerminal*>(user);
         switch (prop) {
-        case VTERM_PROP_ALTSCREEN:
-            t->altScreen_ = value->boolean != 0;
-            break;
+        case VTERM_PROP_ALTSCREEN: t->altScreen_ = value->boolean != 0; break;
         case VTERM_PROP_CURSORVISIBLE:
             // libvterm also restores the cursor's visibility with the saved cursor (DECRC,
             // and leaving the 1049 alternate screen), which xterm and the VT manuals do not:
@@ -178,8 +175,7 @@ struct VtermHooks {
             t->titleSet_ = true;
             t->title_ = value->string ? value->string : "";
             break;
-        default:
-            break;
+        default: break;
         }
         return 1;
     }
@@ -197,23 +193,23 @@ struct VtermHooks {
 
 namespace key {
 std::string alt(char c) { return std::string("\x1b") + c; }
-} // namespace key
+}  // namespace key
 
 namespace mouse {
 namespace {
 std::string report(int code, int x, int y, char final)
 {
-    return "\x1b[<" + std::to_string(code) + ";" + std::to_string(x + 1) + ";"
-        + std::to_string(y + 1) + final;
+    return "\x1b[<" + std::to_string(code) + ";" + std::to_string(x + 1) + ";" +
+           std::to_string(y + 1) + final;
 }
-} // namespace
+}  // namespace
 std::string press(int x, int y, Button button) { return report(button, x, y, 'M'); }
 std::string release(int x, int y, Button button) { return report(button, x, y, 'm'); }
 std::string drag(int x, int y) { return report(32, x, y, 'M'); }
 std::string wheelUp(int x, int y) { return report(64, x, y, 'M'); }
 std::string wheelDown(int x, int y) { return report(65, x, y, 'M'); }
 std::string click(int x, int y) { return press(x, y) + release(x, y); }
-} // namespace mouse
+}  // namespace mouse
 
 PtyTerminal::PtyTerminal(std::vector<std::string> argv, PtyOptions options)
     : cols_(options.cols), rows_(options.rows)
@@ -371,11 +367,11 @@ std::string PtyTerminal::row(int y) const
 std::string PtyTerminal::text(int x, int y, int len) const
 {
     if (y < 0 || y >= rows_ || x < 0 || len < 0 || x + len > cols_)
-        throw std::out_of_range("text at " + std::to_string(x) + "," + std::to_string(y) + " of "
-            + std::to_string(len));
+        throw std::out_of_range("text at " + std::to_string(x) + "," + std::to_string(y) + " of " +
+                                std::to_string(len));
     std::vector<std::size_t> starts;
     std::string line = rowText(vtScreen_, y, cols_, &starts);
-    starts.push_back(line.size()); // where a cell past the last would start
+    starts.push_back(line.size());  // where a cell past the last would start
     std::size_t from = starts[static_cast<std::size_t>(x)];
     std::size_t to = starts[static_cast<std::size_t>(x + len)];
     return line.substr(from, to - from);
@@ -442,8 +438,8 @@ std::optional<termios> PtyTerminal::lineSettings() const
 bool PtyTerminal::restored() const
 {
     auto t = lineSettings();
-    return !altScreen_ && cursorVisible_ && mouseMode_ == MouseMode::None && t
-        && (t->c_lflag & ICANON) && (t->c_lflag & ECHO);
+    return !altScreen_ && cursorVisible_ && mouseMode_ == MouseMode::None && t &&
+           (t->c_lflag & ICANON) && (t->c_lflag & ECHO);
 }
 
 std::string PtyTerminal::terminalState() const
@@ -579,4 +575,4 @@ std::ostream& operator<<(std::ostream& os, MouseMode m)
     return os;
 }
 
-} // namespace e2e
+}  // namespace e2e

@@ -43,7 +43,7 @@ inline constexpr std::string_view F10 = "\x1b[21~";
 
 // Alt-c: xterm's default (metaSendsEscape) sends ESC before the letter.
 std::string alt(char c);
-} // namespace key
+}  // namespace key
 
 // SGR (1006) mouse reports. Coordinates are 0-based cells; the reports carry them 1-based.
 namespace mouse {
@@ -56,23 +56,26 @@ std::string wheelUp(int x, int y);
 std::string wheelDown(int x, int y);
 // A left press and release at one cell.
 std::string click(int x, int y);
-} // namespace mouse
+}  // namespace mouse
 
 struct Colour {
     enum class Kind { Default, Indexed, Rgb };
     Kind kind = Kind::Default;
-    int index = -1; // palette index, for Indexed
-    std::uint8_t red = 0, green = 0, blue = 0; // for Rgb
+    int index = -1;                             // palette index, for Indexed
+    std::uint8_t red = 0, green = 0, blue = 0;  // for Rgb
 
     static Colour defaultColour() { return {}; }
     static Colour indexed(int i) { return {Kind::Indexed, i, 0, 0, 0}; }
-    static Colour rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return {Kind::Rgb, -1, r, g, b}; }
+    static Colour rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b)
+    {
+        return {Kind::Rgb, -1, r, g, b};
+    }
     friend bool operator==(const Colour&, const Colour&) = default;
 };
 std::ostream& operator<<(std::ostream& os, const Colour& c);
 
 struct Cell {
-    char32_t ch = U' '; // an empty cell reads as a space
+    char32_t ch = U' ';  // an empty cell reads as a space
     Colour fg, bg;
     bool bold = false;
     bool reverse = false;
@@ -88,9 +91,9 @@ std::ostream& operator<<(std::ostream& os, const Pos& p);
 
 // How the child ended, as waitExit saw it.
 struct ProcessEnd {
-    bool ended = false; // false: still running when the wait ran out
-    std::optional<int> status; // exit status, when it exited
-    std::optional<int> signal; // terminating signal, when a signal killed it
+    bool ended = false;         // false: still running when the wait ran out
+    std::optional<int> status;  // exit status, when it exited
+    std::optional<int> signal;  // terminating signal, when a signal killed it
 
     bool exitedWith(int s) const { return status == s; }
     bool killedBy(int sig) const { return signal == sig; }
@@ -105,7 +108,7 @@ std::ostream& operator<<(std::ostream& os, MouseMode m);
 struct PtyOptions {
     int cols = 80;
     int rows = 25;
-    std::string workDir{}; // empty: the test process's own
+    std::string workDir{};  // empty: the test process's own
     // "NAME=value" entries added to (or replacing in) the child's environment.
     std::vector<std::string> env{};
     // Names removed from the child's environment, TERM or LANG included.
@@ -128,18 +131,18 @@ public:
     // take a condition return as soon as it holds, and false when the time ran out.
     void pump(int ms);
     bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
-    bool waitFor(std::string_view text, int timeoutMs = 5000); // text anywhere on one row
-    bool waitStable(int quietMs = 150, int timeoutMs = 5000); // no output for quietMs
-    const std::string& output() const { return output_; } // every byte written so far
+    bool waitFor(std::string_view text, int timeoutMs = 5000);  // text anywhere on one row
+    bool waitStable(int quietMs = 150, int timeoutMs = 5000);   // no output for quietMs
+    const std::string& output() const { return output_; }       // every byte written so far
 
     // The screen as the emulator holds it.
     int cols() const { return cols_; }
     int rows() const { return rows_; }
-    std::string row(int y) const; // UTF-8, trailing blanks kept
+    std::string row(int y) const;  // UTF-8, trailing blanks kept
     std::string text(int x, int y, int len) const;
     Cell cell(int x, int y) const;
-    std::string screen() const; // all rows, joined by newlines, for failure messages
-    std::optional<Pos> find(std::string_view text) const; // first cell of its first match
+    std::string screen() const;  // all rows, joined by newlines, for failure messages
+    std::optional<Pos> find(std::string_view text) const;  // first cell of its first match
     Pos cursor() const;
 
     // Terminal state that the program set through escape sequences.
@@ -151,13 +154,13 @@ public:
     // Alternate screen off, cursor shown, mouse reporting off, and the pty's line settings
     // canonical with echo. Needs the pty, so not after hangUp().
     bool restored() const;
-    std::string terminalState() const; // the above in words, for failure messages
+    std::string terminalState() const;  // the above in words, for failure messages
 
     // The process.
     pid_t pid() const { return pid_; }
     void resize(int cols, int rows);
     void sendSignal(int sig);
-    void hangUp(); // closes the pty, as a terminal window that is closed does
+    void hangUp();  // closes the pty, as a terminal window that is closed does
     ProcessEnd waitExit(int timeoutMs = 5000);
 
 private:
@@ -165,7 +168,7 @@ private:
     void feed(const char* bytes, std::size_t len);
     bool reap(bool block);
     std::optional<termios> lineSettings() const;
-    friend struct VtermHooks; // libvterm's callbacks, whose types stay in the .cpp
+    friend struct VtermHooks;  // libvterm's callbacks, whose types stay in the .cpp
 
     pid_t pid_ = -1;
     int master_ = -1;
@@ -183,4 +186,4 @@ private:
     std::string title_;
 };
 
-} // namespace e2e
+}  // namespace e2e

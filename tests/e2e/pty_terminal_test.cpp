@@ -41,9 +41,9 @@ protected:
 TEST(PtyTerminalScreen, ReadsBackTextColoursAndAttributes)
 {
     PtyTerminal t({"printf", "%s",
-        "hello, world\n"
-        "\x1b[1;31mR\x1b[0m\x1b[38;5;200mP\x1b[0m\x1b[48;2;1;2;3mQ\x1b[0m\x1b[7mV\x1b[0m"
-        "\x1b[94mH\x1b[0m\u2554\u2550\u2557 end"});
+                   "hello, world\n"
+                   "\x1b[1;31mR\x1b[0m\x1b[38;5;200mP\x1b[0m\x1b[48;2;1;2;3mQ\x1b[0m\x1b[7mV\x1b[0m"
+                   "\x1b[94mH\x1b[0m\u2554\u2550\u2557 end"});
     ASSERT_TRUE(t.waitExit().exitedWith(0)) << t.screen();
 
     EXPECT_EQ(t.row(0), padded("hello, world", 80));
@@ -107,7 +107,7 @@ TEST(PtyTerminalScreen, RestoredSeesEveryModeLeftBehind)
         {"true", true},
         {"stty raw -echo; printf '\\033[?1049h\\033[?25l\\033[?1000h'; stty sane;"
          " printf '\\033[?1000l\\033[?25h\\033[?1049l'",
-            true},
+         true},
         {"printf '\\033[?1049h'", false},
         {"printf '\\033[?25l'", false},
         {"printf '\\033[?1000h'", false},
@@ -207,15 +207,16 @@ using PtyTerminalIo = ScratchDirTest;
 
 TEST_F(PtyTerminalIo, SendsBytesUnchangedToARawProgram)
 {
-    const std::string keys = key::alt('x') + std::string(key::F1) + std::string(key::Enter)
-        + std::string(key::CtrlPgDn) + mouse::press(0, 0) + mouse::release(79, 24, mouse::Right)
-        + mouse::drag(9, 2) + mouse::wheelDown(3, 4);
+    const std::string keys = key::alt('x') + std::string(key::F1) + std::string(key::Enter) +
+                             std::string(key::CtrlPgDn) + mouse::press(0, 0) +
+                             mouse::release(79, 24, mouse::Right) + mouse::drag(9, 2) +
+                             mouse::wheelDown(3, 4);
     const std::string reports = "\x1b[<0;1;1M\x1b[<2;80;25m\x1b[<32;10;3M\x1b[<65;4;5M";
     ASSERT_EQ(keys.substr(keys.size() - reports.size()), reports);
 
-    PtyTerminal t = shell("stty raw -echo; echo ready; head -c " + std::to_string(keys.size())
-            + " > got",
-        {.workDir = dir.string()});
+    PtyTerminal t =
+        shell("stty raw -echo; echo ready; head -c " + std::to_string(keys.size()) + " > got",
+              {.workDir = dir.string()});
     ASSERT_TRUE(t.waitFor("ready")) << t.screen();
     t.send(keys);
     ASSERT_TRUE(t.waitExit().exitedWith(0)) << t.screen();
@@ -224,8 +225,8 @@ TEST_F(PtyTerminalIo, SendsBytesUnchangedToARawProgram)
 
 TEST_F(PtyTerminalIo, AnswersTheProgramsCursorQuery)
 {
-    PtyTerminal t = shell("stty raw -echo; printf 'ab\\033[6n'; head -c 6 > got",
-        {.workDir = dir.string()});
+    PtyTerminal t =
+        shell("stty raw -echo; printf 'ab\\033[6n'; head -c 6 > got", {.workDir = dir.string()});
     ASSERT_TRUE(t.waitExit().exitedWith(0)) << t.screen();
     EXPECT_EQ(fileText("got"), "\x1b[1;3R");
 }
@@ -245,12 +246,12 @@ TEST(PtyTerminalEnvironment, StartsFromAFixedEnvironment)
     for (Case& c : cases) {
         PtyTerminal t = shell("echo \"T=${TERM-unset} L=${LANG-unset} N=${NO_COLOR-unset} "
                               "X=${X-unset}\"",
-            c.options);
+                              c.options);
         ASSERT_TRUE(t.waitExit().exitedWith(0)) << t.screen();
         EXPECT_EQ(t.row(0), padded(c.want, 80)) << t.screen();
     }
     unsetenv("NO_COLOR");
 }
 
-} // namespace
-} // namespace e2e
+}  // namespace
+}  // namespace e2e

@@ -34,10 +34,9 @@ protected:
         ProgramTest::SetUp();
         // No QXMSG.DAT: the built-in banner. The middle record ended yesterday and the last
         // one starts today, so the list also shows that the fixed date is the one used.
-        writeFile("QXDATA.DAT",
-            configRecord("A.TXT", "Safety notice")
-                + configRecord("B.TXT", "Expired", "261101", "261221")
-                + configRecord("C.TXT", "Starts today", "261222", "261222"));
+        writeFile("QXDATA.DAT", configRecord("A.TXT", "Safety notice") +
+                                    configRecord("B.TXT", "Expired", "261101", "261221") +
+                                    configRecord("C.TXT", "Starts today", "261222", "261222"));
         writeFile("A.TXT", "Safety first.\n");
         writeFile("C.TXT", "Today only.\n");
     }
@@ -46,24 +45,24 @@ protected:
 TEST_F(ShellTest, StartUpShowsBannerMenuRowStatusLineAndTheListDialog)
 {
     PtyTerminal t = start();
-    ASSERT_TRUE(showsAll(t,
-        {
-            {0, 0, padded("", 80)},
-            {0, 1, repeat("░", 34) + " Ferrandane " + repeat("░", 34)},
-            {34, 2, "░ QUILLORY ░"},
-            {0, 23, repeat("░", 80)},
-            {0, 24, padded(kStatusText, 80)},
-            // The dialog, 66 x 11, centred on the 80 x 23 desktop, its titles from column 9.
-            {6, 7, "░╔═[■]"},
-            {31, 7, " Select Bulletin "},
-            {72, 7, "╗░"},
-            {7, 17, "╚"},
-            {72, 17, "╝"},
-            {8, 8, " Safety notice "},
-            // The record that ended yesterday is not listed; the one that starts today is.
-            {8, 9, " Starts today "},
-            {8, 10, padded("", 20)},
-        }));
+    ASSERT_TRUE(showsAll(
+        t, {
+               {0, 0, padded("", 80)},
+               {0, 1, repeat("░", 34) + " Ferrandane " + repeat("░", 34)},
+               {34, 2, "░ QUILLORY ░"},
+               {0, 23, repeat("░", 80)},
+               {0, 24, padded(kStatusText, 80)},
+               // The dialog, 66 x 11, centred on the 80 x 23 desktop, its titles from column 9.
+               {6, 7, "░╔═[■]"},
+               {31, 7, " Select Bulletin "},
+               {72, 7, "╗░"},
+               {7, 17, "╚"},
+               {72, 17, "╝"},
+               {8, 8, " Safety notice "},
+               // The record that ended yesterday is not listed; the one that starts today is.
+               {8, 9, " Starts today "},
+               {8, 10, padded("", 20)},
+           }));
     EXPECT_FALSE(t.find("Expired")) << t.screen();
     // The top row is the menu bar, painted like the status line, not a row left unpainted.
     for (int x : {0, 79}) {
@@ -78,13 +77,12 @@ TEST_F(ShellTest, HelpAndAboutBoxesOpenFromFunctionKeysAndClose)
     ASSERT_TRUE(shows(t, "Select Bulletin"));
     // F1 as xterm sends it, over the dialog: the list Help box at (14,7).
     t.send(key::F1);
-    ASSERT_TRUE(showsAll(t,
-        {
-            {14, 7, "╔"},
-            {16, 9, "Use up/down arrow keys and enter to select."},
-            {16, 14, "Read Bulletin and press F3 to print a copy."},
-            {65, 18, "╝"},
-        }));
+    ASSERT_TRUE(showsAll(t, {
+                                {14, 7, "╔"},
+                                {16, 9, "Use up/down arrow keys and enter to select."},
+                                {16, 14, "Read Bulletin and press F3 to print a copy."},
+                                {65, 18, "╝"},
+                            }));
     // Inside a box the status keys do nothing: F10 opens no About box over it.
     t.send(key::F10);
     t.send(key::Esc);
@@ -94,14 +92,13 @@ TEST_F(ShellTest, HelpAndAboutBoxesOpenFromFunctionKeysAndClose)
 
     // F10: the About box, 31 x 15, centred on the desktop.
     t.send(key::F10);
-    ASSERT_TRUE(showsAll(t,
-        {
-            {24, 5, "╔"},
-            {31, 5, " About Quillory "},
-            {34, 7, "Quillory"}, // centred in the text's 24 columns from 26
-            {32, 8, "version 2.0"},
-            {54, 19, "╝"},
-        }));
+    ASSERT_TRUE(showsAll(t, {
+                                {24, 5, "╔"},
+                                {31, 5, " About Quillory "},
+                                {34, 7, "Quillory"},  // centred in the text's 24 columns from 26
+                                {32, 8, "version 2.0"},
+                                {54, 19, "╝"},
+                            }));
     t.send(key::Esc);
     ASSERT_TRUE(gone(t, "About Quillory"));
     // The next Esc must come after this one has been read, or the two would make one key.
@@ -146,7 +143,7 @@ TEST_F(ShellTest, StatusLineItemsWorkWhenClicked)
     t.send(key::Esc);
     ASSERT_TRUE(gone(t, "About Quillory"));
 
-    t.send(mouse::click(3, 24)); // "Alt-X Quit"
+    t.send(mouse::click(3, 24));  // "Alt-X Quit"
     EXPECT_TRUE(endsRestored(t, 0));
 }
 
@@ -211,17 +208,16 @@ TEST_F(ShellTest, MissingConfigurationShowsTheErrorBoxAndExitsOne)
     for (std::string name : {std::string("missing.dat"), "no/such/dir/" + std::string(28, 'x')}) {
         SCOPED_TRACE("configuration path " + name);
         PtyTerminal t = start({name});
-        ASSERT_TRUE(showsAll(t,
-            {
-                {19, 7, "░╔"},
-                {32, 7, " -- ERROR!! -- "},
-                {59, 19, "╝░"},
-                {22, 9, "Error reading config."},
-                {22, 10, "Please note the following:"},
-                {22, 12, "Line No: 2 "},
-                {22, 13, "Module:BuildArray "},
-                {22, 15, "Error on Open "},
-            }));
+        ASSERT_TRUE(showsAll(t, {
+                                    {19, 7, "░╔"},
+                                    {32, 7, " -- ERROR!! -- "},
+                                    {59, 19, "╝░"},
+                                    {22, 9, "Error reading config."},
+                                    {22, 10, "Please note the following:"},
+                                    {22, 12, "Line No: 2 "},
+                                    {22, 13, "Module:BuildArray "},
+                                    {22, 15, "Error on Open "},
+                                }));
         EXPECT_FALSE(t.find("Select Bulletin")) << t.screen();
 
         t.send(key::Enter);
@@ -236,12 +232,11 @@ TEST_F(ShellTest, SmallTerminalClipsAndAResizeRepaintsEverything)
     options.rows = 12;
     PtyTerminal t = start({}, options);
     // The status line leaves out the items that do not fit whole.
-    ASSERT_TRUE(showsAll(t,
-        {
-            {0, 0, padded("", 40)},
-            {34, 1, " Ferra"},
-            {0, 11, padded(" Alt-X Quit  Alt-B Bulletin Menu", 40)},
-        }));
+    ASSERT_TRUE(showsAll(t, {
+                                {0, 0, padded("", 40)},
+                                {34, 1, " Ferra"},
+                                {0, 11, padded(" Alt-X Quit  Alt-B Bulletin Menu", 40)},
+                            }));
 
     t.resize(100, 30);
     std::vector<Expect> whole = {
@@ -263,5 +258,5 @@ TEST_F(ShellTest, SmallTerminalClipsAndAResizeRepaintsEverything)
     EXPECT_TRUE(endsRestored(t, 0));
 }
 
-} // namespace
-} // namespace e2e
+}  // namespace
+}  // namespace e2e

@@ -58,7 +58,8 @@ std::string entryName(const ::testing::TestParamInfo<const char*>& entry)
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, TerminalTypes,
-                         ::testing::Values("xterm-256color", "xterm", "vt100", "linux", "screen"), entryName);
+                         ::testing::Values("xterm-256color", "xterm", "vt100", "linux", "screen"),
+                         entryName);
 
 }  // namespace
 }  // namespace e2e

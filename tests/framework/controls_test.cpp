@@ -68,19 +68,21 @@ TEST(Button, AClickPressesItAndAReleaseOutsideDoesNot)
 TEST(Button, DrawsTitleCentredWithShadow)
 {
     HeadlessApp h;
-    h.driver().check([](const platform::HeadlessDriver& d) {
-        // Button (20,12)-(30,14): title in the middle of the first row, shadow to the right
-        // and below.
-        EXPECT_EQ(picture(d, TRect(20, 12, 30, 14)), R"(
+    h.driver()
+        .check([](const platform::HeadlessDriver& d) {
+            // Button (20,12)-(30,14): title in the middle of the first row, shadow to the right
+            // and below.
+            EXPECT_EQ(picture(d, TRect(20, 12, 30, 14)), R"(
     OK   ▄
   ▀▀▀▀▀▀▀▀
 )");
-        // Green with its hot key in yellow; the shadow is black on the dialog's gray.
-        EXPECT_EQ(looks(d, TRect(20, 12, 30, 14), {{'b', 0x2F}, {'h', 0x2E}, {'s', 0x70}}), R"(
+            // Green with its hot key in yellow; the shadow is black on the dialog's gray.
+            EXPECT_EQ(looks(d, TRect(20, 12, 30, 14), {{'b', 0x2F}, {'h', 0x2E}, {'s', 0x70}}), R"(
 sbbbhbbbbs
 ssssssssss
 )");
-    }).key(kbEsc);
+        })
+        .key(kbEsc);
     runBox(h);
 }
 
@@ -92,7 +94,8 @@ TEST(StatusLine, KeysAndClicksBecomeCommandsAndHotPartsAreHighlighted)
         static TStatusLine* statusLineHook(TRect r)
         {
             r.a.y = r.b.y - 1;
-            return new TStatusLine(r, *new TStatusDef(0, 0xFFFF) + *new TStatusItem("~Alt-X~ Quit", kbAltX, cmQuit) +
+            return new TStatusLine(r, *new TStatusDef(0, 0xFFFF) +
+                                          *new TStatusItem("~Alt-X~ Quit", kbAltX, cmQuit) +
                                           *new TStatusItem("~F5~ Test", kbF5, cmTest));
         }
     } app;

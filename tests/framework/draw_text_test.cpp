@@ -38,7 +38,8 @@ TEST(DrawText, ShownCharactersAtTheWindowEdges)
     const TextStyle utf8{Charset::Utf8, 0};
     const TextStyle latin1{Charset::Latin1, 0};
     const TextStyle cp437{Charset::Cp437, 0};
-    const std::string wide = "a\xE4\xB8\xAD" "b";  // a, U+4E2D (two cells), b
+    const std::string wide = "a\xE4\xB8\xAD"
+                             "b";  // a, U+4E2D (two cells), b
     const std::vector<Case> cases = {
         {"CP437 bytes", "Caf\x82", cp437, 0, 5, "|C|a|f|é|.|", 4},
         {"UTF-8 accents", "Caf\xC3\xA9 \xE2\x80\x94 \xC2\xA3", utf8, 0, 8, "|C|a|f|é| |—| |£|", 8},
@@ -48,15 +49,28 @@ TEST(DrawText, ShownCharactersAtTheWindowEdges)
         {"wide cut by the left edge", wide, utf8, 2, 3, "| |b|.|", 2},
         {"wide just inside after scrolling", wide, utf8, 1, 3, "|中||b|", 3},
         {"combining mark with its base", "e\xCC\x81x", utf8, 0, 3, "|é|x|.|", 2},
-        {"a mark Latin-1 has no letter for", "x\xCC\x81\xCC\xA3", utf8, 0, 2, "|x\xCC\x81\xCC\xA3|.|", 1},
-        {"combining mark in the last column", "ab" "x\xCC\x81" "c", utf8, 0, 3, "|a|b|x\xCC\x81|", 3},
+        {"a mark Latin-1 has no letter for", "x\xCC\x81\xCC\xA3", utf8, 0, 2,
+         "|x\xCC\x81\xCC\xA3|.|", 1},
+        {"combining mark in the last column",
+         "ab"
+         "x\xCC\x81"
+         "c",
+         utf8, 0, 3, "|a|b|x\xCC\x81|", 3},
         {"combining mark whose base is scrolled off", "e\xCC\x81x", utf8, 1, 2, "|x|.|", 1},
         {"combining mark at the start", "\xCC\x81x", utf8, 0, 3, "| ́|x|.|", 2},
-        {"invalid bytes one cell each", "a\xFF\xE2\x82" "b", utf8, 0, 5, "|a|\xEF\xBF\xBD|\xEF\xBF\xBD|\xEF\xBF\xBD|b|", 5},
-        {"hidden format characters", "\xEF\xBB\xBF" "a\xE2\x80\xAE" "b", utf8, 0, 3, "|a|b|.|", 2},
+        {"invalid bytes one cell each",
+         "a\xFF\xE2\x82"
+         "b",
+         utf8, 0, 5, "|a|\xEF\xBF\xBD|\xEF\xBF\xBD|\xEF\xBF\xBD|b|", 5},
+        {"hidden format characters",
+         "\xEF\xBB\xBF"
+         "a\xE2\x80\xAE"
+         "b",
+         utf8, 0, 3, "|a|b|.|", 2},
         {"controls as CP437 glyphs", "\t\x1b\xC2\x9B", utf8, 0, 3, "|○|←|¢|", 3},
         {"tab expanded", "a\tb", TextStyle{Charset::Cp437, 4}, 0, 6, "|a| | | |b|.|", 5},
-        {"tab stops count shown columns", "\xE4\xB8\xAD\tb", TextStyle{Charset::Utf8, 4}, 0, 6, "|中|| | |b|.|", 5},
+        {"tab stops count shown columns", "\xE4\xB8\xAD\tb", TextStyle{Charset::Utf8, 4}, 0, 6,
+         "|中|| | |b|.|", 5},
         {"tab scrolled into", "a\tb", TextStyle{Charset::Cp437, 8}, 3, 7, "| | | | | |b|.|", 6},
         {"tab kept as a glyph", "a\tb", cp437, 0, 3, "|a|○|b|", 3},
         {"scrolled past the end", "abc", utf8, 5, 2, "|.|.|", 0},
@@ -75,8 +89,14 @@ TEST(DrawText, ShownCharactersAtTheWindowEdges)
 TEST(DrawText, ColumnsOfAText)
 {
     EXPECT_EQ(textColumns("abc", TextStyle{}), 3);
-    EXPECT_EQ(textColumns("a\xE4\xB8\xAD" "e\xCC\x81", TextStyle{Charset::Utf8, 0}), 4);
-    EXPECT_EQ(textColumns("a\xE4\xB8\xAD" "e\xCC\x81", TextStyle{Charset::Cp437, 0}), 7);
+    EXPECT_EQ(textColumns("a\xE4\xB8\xAD"
+                          "e\xCC\x81",
+                          TextStyle{Charset::Utf8, 0}),
+              4);
+    EXPECT_EQ(textColumns("a\xE4\xB8\xAD"
+                          "e\xCC\x81",
+                          TextStyle{Charset::Cp437, 0}),
+              7);
     EXPECT_EQ(textColumns("\t\t", TextStyle{Charset::Cp437, 8}), 16);
     EXPECT_EQ(textColumns("ab\tc", TextStyle{Charset::Cp437, 3}), 4);
 }

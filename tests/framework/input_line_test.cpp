@@ -88,7 +88,8 @@ TEST(InputLine, EditingKeys)
 
 TEST(InputLine, LeavesOtherKeysToItsOwner)
 {
-    for (std::uint16_t k : {kbEnter, kbEsc, kbTab, kbUp, kbDown, kbPgDn, kbF7, kbAltO, kbCtrlEnter}) {
+    for (std::uint16_t k :
+         {kbEnter, kbEsc, kbTab, kbUp, kbDown, kbPgDn, kbF7, kbAltO, kbCtrlEnter}) {
         TInputLine line(TRect(0, 0, 12, 1), 20);
         line.setState(sfSelected, true);
         line.setData("abc");
@@ -332,7 +333,8 @@ TEST(InputLine, TheCursorShowsOnlyWhileTheFieldHasTheFocus)
     TProgram::deskTop->execView(box);
     destroy(box);
     // The next wait for input shows the screen without the box.
-    h.driver().check([](const HeadlessDriver& d) { EXPECT_FALSE(d.cursorVisible()) << "the box has closed"; });
+    h.driver().check(
+        [](const HeadlessDriver& d) { EXPECT_FALSE(d.cursorVisible()) << "the box has closed"; });
     h.driver().key(kbEsc);
     TEvent e;
     TProgram::application->getEvent(e);
@@ -378,4 +380,3 @@ TEST(InputLine, WideAndOtherUnicodeCharactersOnScreen)
 }
 
 }  // namespace
-

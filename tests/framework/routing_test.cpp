@@ -26,7 +26,9 @@ public:
     void handleEvent(TEvent& e) override
     {
         TView::handleEvent(e);
-        const char* phase = owner->phase == phPreProcess ? "pre" : owner->phase == phPostProcess ? "post" : "focused";
+        const char* phase = owner->phase == phPreProcess    ? "pre"
+                            : owner->phase == phPostProcess ? "post"
+                                                            : "focused";
         if (e.what == evKeyDown) {
             trace.push_back(name + ":" + phase);
             if (consume_)

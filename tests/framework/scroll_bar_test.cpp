@@ -67,7 +67,10 @@ TEST(ScrollBar, ArrowsRepeatWhileHeldAndThumbFollowsTheDrag)
     TProgram::deskTop->insert(bar);
     bar->setParams(0, 0, 100, 10, 1);
     // Down arrow held: one step at the press, then one per automatic repeat.
-    h.driver().press(0, 12).wait(TEventQueue::autoDelayMs + 2 * TEventQueue::autoRepeatMs + 1).release(0, 12);
+    h.driver()
+        .press(0, 12)
+        .wait(TEventQueue::autoDelayMs + 2 * TEventQueue::autoRepeatMs + 1)
+        .release(0, 12);
     TEvent e;
     TProgram::application->getEvent(e);
     TProgram::application->handleEvent(e);
@@ -95,11 +98,11 @@ struct KeyCase {
 TEST(ScrollBar, KeysOfTheVerticalAndTheHorizontalBar)
 {
     const KeyCase cases[] = {
-        {true, kbUp, 49},      {true, kbDown, 51},       {true, kbPgUp, 40},
-        {true, kbPgDn, 60},    {true, kbCtrlPgUp, 0},    {true, kbCtrlPgDn, 100},
-        {true, kbLeft, 50},    {false, kbLeft, 49},      {false, kbRight, 51},
+        {true, kbUp, 49},        {true, kbDown, 51},       {true, kbPgUp, 40},
+        {true, kbPgDn, 60},      {true, kbCtrlPgUp, 0},    {true, kbCtrlPgDn, 100},
+        {true, kbLeft, 50},      {false, kbLeft, 49},      {false, kbRight, 51},
         {false, kbCtrlLeft, 40}, {false, kbCtrlRight, 60}, {false, kbHome, 0},
-        {false, kbEnd, 100},   {false, kbUp, 50},
+        {false, kbEnd, 100},     {false, kbUp, 50},
     };
     for (const KeyCase& c : cases) {
         HeadlessApp h;
@@ -109,7 +112,8 @@ TEST(ScrollBar, KeysOfTheVerticalAndTheHorizontalBar)
         TEvent e;
         e.setKey(c.key);
         bar->handleEvent(e);
-        EXPECT_EQ(bar->value, c.expected) << (c.vertical ? "vertical" : "horizontal") << " key 0x" << std::hex << c.key;
+        EXPECT_EQ(bar->value, c.expected)
+            << (c.vertical ? "vertical" : "horizontal") << " key 0x" << std::hex << c.key;
         EXPECT_EQ(e.what == evNothing, c.expected != 50) << "only keys it uses are consumed";
         destroy(bar);
     }

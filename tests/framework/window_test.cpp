@@ -24,10 +24,8 @@ TEST(Window, ShowsItsNumberOnlyFromOneToNine)
         short number;
         const char* top;
     } cases[] = {
-        {0, "╔═[■]══════ Title ═══════[↑]═╗"},
-        {1, "╔═[■]══════ Title ═════1═[↑]═╗"},
-        {9, "╔═[■]══════ Title ═════9═[↑]═╗"},
-        {10, "╔═[■]══════ Title ═══════[↑]═╗"},
+        {0, "╔═[■]══════ Title ═══════[↑]═╗"},  {1, "╔═[■]══════ Title ═════1═[↑]═╗"},
+        {9, "╔═[■]══════ Title ═════9═[↑]═╗"},  {10, "╔═[■]══════ Title ═══════[↑]═╗"},
         {11, "╔═[■]══════ Title ═══════[↑]═╗"},
     };
     for (const auto& c : cases) {
@@ -85,9 +83,15 @@ TEST(Window, DraggingTheTopBorderMovesItButNotAboveTheDesktop)
     HeadlessApp h;
     auto* w = new Win(TRect(10, 5, 40, 12), 1);
     TProgram::deskTop->insert(w);
-    h.driver().press(20, 6).move(25, 9).check([w](const platform::HeadlessDriver&) {
-        EXPECT_EQ(w->origin, (TPoint{15, 8}));
-    }).move(25, 0).release(25, 0).key(kbEsc);
+    h.driver()
+        .press(20, 6)
+        .move(25, 9)
+        .check([w](const platform::HeadlessDriver&) {
+            EXPECT_EQ(w->origin, (TPoint{15, 8}));
+        })
+        .move(25, 0)
+        .release(25, 0)
+        .key(kbEsc);
     TEvent e;
     TProgram::application->getEvent(e);
     TProgram::application->handleEvent(e);
@@ -151,16 +155,20 @@ TEST(Program, ResizeFollowsTheTerminalAndClipsWithoutCrashing)
     HeadlessApp h;
     auto* d = new TDialog(TRect(20, 6, 60, 19), "Clip");
     TProgram::deskTop->insert(d);
-    h.driver().resize(40, 12).check([](const platform::HeadlessDriver& drv) {
-        EXPECT_EQ(drv.screen().width(), 40);
-        EXPECT_NE(drv.row(11).find(' '), std::string::npos);
-    }).resize(120, 40).check([](const platform::HeadlessDriver& drv) {
-        EXPECT_EQ(drv.screen().height(), 40);
-    }).key(kbEsc);
+    h.driver()
+        .resize(40, 12)
+        .check([](const platform::HeadlessDriver& drv) {
+            EXPECT_EQ(drv.screen().width(), 40);
+            EXPECT_NE(drv.row(11).find(' '), std::string::npos);
+        })
+        .resize(120, 40)
+        .check([](const platform::HeadlessDriver& drv) { EXPECT_EQ(drv.screen().height(), 40); })
+        .key(kbEsc);
     TEvent e;
     TProgram::application->getEvent(e);
     EXPECT_EQ(TProgram::deskTop->size, (TPoint{120, 38}));
-    EXPECT_EQ(static_cast<TView*>(TProgram::statusLine)->origin.y, 39) << "the status line stays on the bottom row";
+    EXPECT_EQ(static_cast<TView*>(TProgram::statusLine)->origin.y, 39)
+        << "the status line stays on the bottom row";
     destroy(d);
 }
 

@@ -87,7 +87,8 @@ std::vector<std::string> layerFaults(const fs::path& src)
                 continue;
             const std::string& target = *quoted;
             const auto slash = target.find('/');
-            const std::string targetFolder = slash == std::string::npos ? "" : target.substr(0, slash);
+            const std::string targetFolder =
+                slash == std::string::npos ? "" : target.substr(0, slash);
             if (!allowed.contains(targetFolder))
                 faults.push_back(where + ":" + std::to_string(number) + ": " + folder +
                                  " may not include \"" + target + "\"");
@@ -119,8 +120,10 @@ TEST(IncludeLayers, EachKindOfCrossingIsReported)
     fs::create_directories("src/reader");
     fs::create_directories("src/extra");
     // Downwards, within a folder and through a layer in between: allowed.
-    dir.write("src/framework/view.cpp", "#include \"framework/view.h\"\n#include \"platform/clock.h\"\n");
-    dir.write("src/reader/window.cpp", "#include \"platform/printer.h\"\n  #  include \"program_common/commands.h\"\n");
+    dir.write("src/framework/view.cpp",
+              "#include \"framework/view.h\"\n#include \"platform/clock.h\"\n");
+    dir.write("src/reader/window.cpp",
+              "#include \"platform/printer.h\"\n  #  include \"program_common/commands.h\"\n");
     // Upwards, sideways, without a folder, and a folder the table does not know.
     dir.write("src/platform/clock.h", "#pragma once\n#include \"framework/view.h\"\n");
     dir.write("src/reader/list.cpp", "#include <string>\n#include \"app/bulletin_app.h\"\n");

@@ -1,8 +1,8 @@
 // Printing copies a block at a time: DosTextFile::read and PrinterStream::write must give
 // exactly the bytes that get() and put() give one by one, wherever the blocks fall.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,7 +36,10 @@ protected:
 };
 
 // The file reader's own buffer holds 16384 bytes; the printer's block 4096.
-std::string around(std::size_t at, const std::string& s) { return std::string(at, 'x') + s + "tail\n"; }
+std::string around(std::size_t at, const std::string& s)
+{
+    return std::string(at, 'x') + s + "tail\n";
+}
 
 struct Input {
     const char* name;
@@ -46,11 +49,13 @@ struct Input {
 const Input inputs[] = {
     {"empty", ""},
     {"CR LF and lone CR", "one\r\ntwo\rthree\n\r\r\nfour"},
-    {"Ctrl-Z in the middle", "kept\r\nkept\x1a" "dropped\r\n"},
+    {"Ctrl-Z in the middle", "kept\r\nkept\x1a"
+                             "dropped\r\n"},
     {"CR on the last place of the reader's buffer", around(16383, "\r\n")},
     {"Ctrl-Z on the first place of its second buffer", around(16384, "\x1a")},
     {"line feeds around the printer's block", around(4094, "\n\n") + around(4095, "\n")},
-    {"every byte value", [] {
+    {"every byte value",
+     [] {
          std::string s;
          for (int i = 0; i < 256; ++i)
              if (i != 26)

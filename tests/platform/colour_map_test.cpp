@@ -53,9 +53,9 @@ TEST(ColourMap, AttributesByTerminalDepth)
     };
     for (const auto& c : cases) {
         const TerminalStyle got = terminalStyle(c.attr, c.depth);
-        EXPECT_EQ(got, c.expected) << "attribute 0x" << std::hex << int(c.attr) << " depth "
-                                   << int(c.depth) << ": got " << describe(got) << ", expected "
-                                   << describe(c.expected);
+        EXPECT_EQ(got, c.expected)
+            << "attribute 0x" << std::hex << int(c.attr) << " depth " << int(c.depth) << ": got "
+            << describe(got) << ", expected " << describe(c.expected);
     }
 }
 

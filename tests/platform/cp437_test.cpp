@@ -33,7 +33,8 @@ TEST(Cp437, BytesShowAsTheirPcGlyphs)
         {0xFF, U' '},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(static_cast<std::uint32_t>(cp437ToUnicode(c.byte)), static_cast<std::uint32_t>(c.glyph))
+        EXPECT_EQ(static_cast<std::uint32_t>(cp437ToUnicode(c.byte)),
+                  static_cast<std::uint32_t>(c.glyph))
             << "byte " << hex(c.byte);
 }
 
@@ -72,11 +73,13 @@ TEST(Cp437, TheWholeTableInBothDirections)
         for (int col = 0; col < 16; ++col) {
             const auto byte = static_cast<std::uint8_t>(row * 16 + col);
             const char32_t glyph = glyphs[static_cast<std::size_t>(col)];
-            EXPECT_EQ(static_cast<std::uint32_t>(cp437ToUnicode(byte)), static_cast<std::uint32_t>(glyph))
+            EXPECT_EQ(static_cast<std::uint32_t>(cp437ToUnicode(byte)),
+                      static_cast<std::uint32_t>(glyph))
                 << "byte " << hex(byte);
             // The blank bytes give back the space's byte, which is the blank that stays.
             const std::uint8_t back = (byte == 0x00 || byte == 0xFF) ? 0x20 : byte;
-            EXPECT_EQ(cp437FromUnicode(glyph), std::optional<std::uint8_t>(back)) << "glyph of byte " << hex(byte);
+            EXPECT_EQ(cp437FromUnicode(glyph), std::optional<std::uint8_t>(back))
+                << "glyph of byte " << hex(byte);
         }
     }
 }
@@ -103,7 +106,8 @@ TEST(Cp437, EveryGlyphLeadsBackToItsByte)
 TEST(Cp437, CharactersOutsideTheCodePageHaveNoByte)
 {
     for (char32_t c : {U'\u4E2D', U'\u00A0', U'\u20AC', U'\U0001F600'})
-        EXPECT_FALSE(cp437FromUnicode(c).has_value()) << "U+" << std::hex << static_cast<std::uint32_t>(c);
+        EXPECT_FALSE(cp437FromUnicode(c).has_value())
+            << "U+" << std::hex << static_cast<std::uint32_t>(c);
 }
 
 struct FallbackCase {
@@ -149,7 +153,8 @@ TEST(Cp437, EveryBoxPieceHasALineDrawingForm)
 {
     // Frames join up only if no piece among them falls back to a letter.
     for (int b = 0xB3; b <= 0xDA; ++b)
-        EXPECT_NE(cp437Fallback(static_cast<std::uint8_t>(b)).line, LineGlyph::None) << "byte " << hex(b);
+        EXPECT_NE(cp437Fallback(static_cast<std::uint8_t>(b)).line, LineGlyph::None)
+            << "byte " << hex(b);
 }
 
 }  // namespace

@@ -142,7 +142,8 @@ TEST_F(TextFileTest, LinesAcrossBufferRefillsReadWhole)
     std::string data;
     std::vector<std::string> lines;
     for (int i = 0; i < 4000; ++i) {
-        std::string line = "line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 23), '.');
+        std::string line =
+            "line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 23), '.');
         lines.push_back(line);
         data += line + (i % 3 == 0 ? "\r\n" : "\n");
     }
@@ -178,7 +179,10 @@ TEST_F(TextFileTest, GetPassesEveryByteButCrAndStopsAtCtrlZ)
         if (b != 26)
             data += static_cast<char>(b);
     platform::DosTextFile file;
-    ASSERT_EQ(file.open(write("bytes", data + "\x1A" "after").c_str()), 0);
+    ASSERT_EQ(file.open(write("bytes", data + "\x1A"
+                                              "after")
+                            .c_str()),
+              0);
     std::string got;
     for (int c; (c = file.get()) >= 0;)
         got += static_cast<char>(c);

@@ -19,9 +19,12 @@ namespace b = bios;
 std::string buttonNames(std::uint8_t bits)
 {
     std::string s;
-    if (bits & kMouseLeft) s += 'L';
-    if (bits & kMouseMiddle) s += 'M';
-    if (bits & kMouseRight) s += 'R';
+    if (bits & kMouseLeft)
+        s += 'L';
+    if (bits & kMouseMiddle)
+        s += 'M';
+    if (bits & kMouseRight)
+        s += 'R';
     return s.empty() ? "-" : s;
 }
 
@@ -29,14 +32,13 @@ std::string describe(const InputEvent& e)
 {
     char buf[64];
     switch (e.type) {
-    case InputEvent::Type::Key:
-        std::snprintf(buf, sizeof buf, "key %04X", e.keyCode);
-        return buf;
+    case InputEvent::Type::Key: std::snprintf(buf, sizeof buf, "key %04X", e.keyCode); return buf;
     case InputEvent::Type::Mouse: {
         static const char* const actions[] = {"press", "release", "move", "wheel-up", "wheel-down"};
         const auto action = static_cast<std::size_t>(e.action);
         std::string s = actions[action];
-        if (e.action == InputEvent::MouseAction::Press || e.action == InputEvent::MouseAction::Release)
+        if (e.action == InputEvent::MouseAction::Press ||
+            e.action == InputEvent::MouseAction::Release)
             s += " " + buttonNames(e.button);
         std::snprintf(buf, sizeof buf, " %d,%d held %s", e.x, e.y, buttonNames(e.buttons).c_str());
         return s + buf;
@@ -244,8 +246,13 @@ TEST_F(InputDecoderTest, TheTerminalsOwnKeyStrings)
 
     // A terminal whose keys send ESC and a letter (VT52 style): its keys, not Alt-letters.
     Harness h;
-    h.decoder.mapKeyString("\x1b" "A", b::Up);
-    EXPECT_EQ(h.run({U"\x1b" U"A\x1b" U"B"}), (std::vector<std::string>{key(b::Up), key(b::AltB)}));
+    h.decoder.mapKeyString("\x1b"
+                           "A",
+                           b::Up);
+    EXPECT_EQ(h.run({U"\x1b"
+                     U"A\x1b"
+                     U"B"}),
+              (std::vector<std::string>{key(b::Up), key(b::AltB)}));
 }
 
 TEST_F(InputDecoderTest, BytesThatAreNotUtf8)
@@ -253,10 +260,10 @@ TEST_F(InputDecoderTest, BytesThatAreNotUtf8)
     const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
         {"\xe9x", {key(b::charKey('x'))}},                  // a Latin-1 byte alone
         {"\xc3", {}},                                       // cut off at the end of the read
-        {"\xc3\x1b[A", {key(b::Up)}},                        // cut off by a key
+        {"\xc3\x1b[A", {key(b::Up)}},                       // cut off by a key
         {"\xc0\xa9\xe0\x80\x80z", {key(b::charKey('z'))}},  // overlong forms
-        {"\xed\xa0\x80z", {key(b::charKey('z'))}},           // a surrogate
-        {"\xbf\xff\xfez", {key(b::charKey('z'))}},           // never a start
+        {"\xed\xa0\x80z", {key(b::charKey('z'))}},          // a surrogate
+        {"\xbf\xff\xfez", {key(b::charKey('z'))}},          // never a start
     };
     for (const auto& [bytes, expected] : cases) {
         Harness h;
@@ -278,7 +285,8 @@ TEST_F(InputDecoderTest, EightBitCharacters)
         latin1[static_cast<std::size_t>(i)] = static_cast<char32_t>(128 + i);
     decoder.useEightBitCharacters(latin1);
     decoder.feed("\xe9\xdf\x1b[M\xa0\xa1\xa2", now, out);  // and an X10 report with raw bytes
-    EXPECT_EQ(take(), (std::vector<std::string>{key(0x0082), key(0x00E1), "press L 128,129 held L"}));
+    EXPECT_EQ(take(),
+              (std::vector<std::string>{key(0x0082), key(0x00E1), "press L 128,129 held L"}));
 }
 
 // With characters that CP437 lacks passed on: every printable character typed comes with

@@ -17,8 +17,8 @@ TEST(LineReadLimits, LimitsBelowTwoTakeNothingAndTheLargestTakesTheLine)
 
     struct Case {
         int limit;
-        int taken;            // characters the read takes
-        const char* stored;   // what it stores
+        int taken;           // characters the read takes
+        const char* stored;  // what it stores
     };
     // INT_MIN was the fuzz find: limit - 1 overflowed.
     const Case cases[] = {

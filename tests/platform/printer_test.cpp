@@ -7,19 +7,19 @@
 
 #include <chrono>
 #include <csignal>
-#include <functional>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
+#include <poll.h>
 #include <sstream>
 #include <string>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -176,8 +176,10 @@ TEST_F(PrinterTest, TargetsThatCannotBeOpenedSayWhy)
          "Cannot open printer " + dir_ + "/no/such/dir/out.prn: No such file or directory"},
         {fifo, "Cannot open printer " + fifo + ": No such device or address"},
         {dir_ + "/folder", "Cannot open printer " + dir_ + "/folder: Is a directory"},
-        {"|/no/such/program", "Cannot start printer command /no/such/program: No such file or directory"},
-        {"|no-such-program -x", "Cannot start printer command no-such-program -x: No such file or directory"},
+        {"|/no/such/program",
+         "Cannot start printer command /no/such/program: No such file or directory"},
+        {"|no-such-program -x",
+         "Cannot start printer command no-such-program -x: No such file or directory"},
         {"|", "No printer command after |: set QUILLORY_PRINTER"},
         {"|   ", "No printer command after |: set QUILLORY_PRINTER"},
         // No setting, no device and no spooler.
@@ -299,7 +301,8 @@ TEST_F(PrinterTest, CommandsAreFoundOnTheSettingsSearchPath)
     EXPECT_EQ(fileBytes(out), "a\r\n");
     settings_.searchPath = "/usr/bin:/bin";
     platform::PrinterStream printer;
-    EXPECT_EQ(printer.open(settings_), "Cannot start printer command myprint: No such file or directory");
+    EXPECT_EQ(printer.open(settings_),
+              "Cannot start printer command myprint: No such file or directory");
 }
 
 // What a command made of its job is told once it has ended: a status other than 0, a signal,
@@ -315,7 +318,8 @@ TEST_F(PrinterTest, CommandThatFailsIsReportedWithItsStatus)
     } cases[] = {
         {"|" + script("ok", "cat >/dev/null"), 100000, ""},
         {"|false", 0, "Printer command false failed: exit status 1"},
-        {"|" + script("refuses", "cat >/dev/null; exit 3"), 10, "Printer command " + dir_ + "/refuses failed: exit status 3"},
+        {"|" + script("refuses", "cat >/dev/null; exit 3"), 10,
+         "Printer command " + dir_ + "/refuses failed: exit status 3"},
         {"|" + script("killed", "kill -TERM $$"), 0,
          "Printer command " + dir_ + "/killed failed: killed by signal 15 (Terminated)"},
         {"|true", 1 << 20, "Printer command true failed: it did not read the whole copy"},
@@ -336,7 +340,8 @@ TEST_F(PrinterTest, CommandThatFailsIsReportedWithItsStatus)
     }
     struct sigaction after {};
     sigaction(SIGPIPE, nullptr, &after);
-    EXPECT_EQ(after.sa_handler, before.sa_handler) << "SIGPIPE is as before once the stream is closed";
+    EXPECT_EQ(after.sa_handler, before.sa_handler)
+        << "SIGPIPE is as before once the stream is closed";
 }
 
 // The children of this process, as /proc lists them (a zombie is listed until reaped).
@@ -456,7 +461,8 @@ TEST_F(PrinterTest, DeviceWithoutPermissionFallsBackToTheSpooler)
             EXPECT_TRUE(printer.waitCommand(-1)) << "the command did not end";
             return message + "|";
         });
-        EXPECT_EQ(got + fileBytes(spooled), c.result) << "setting \"" << c.setting << "\", search path " << c.searchPath;
+        EXPECT_EQ(got + fileBytes(spooled), c.result)
+            << "setting \"" << c.setting << "\", search path " << c.searchPath;
         EXPECT_EQ(fileBytes(device), "") << "the device was written";
     }
 }
@@ -645,12 +651,14 @@ TEST_F(PrinterTest, DeviceThatPollsWritableButBlocksTimesOut)
     for (std::size_t at = 0; at < text.size() && !printer.failed(); at += 1000) {
         pollfd p{probe, POLLOUT, 0};
         alwaysWritable = alwaysWritable && ::poll(&p, 1, 0) == 1;
-        printer.write(reinterpret_cast<const unsigned char*>(text.data()) + at, std::min<std::size_t>(1000, text.size() - at));
+        printer.write(reinterpret_cast<const unsigned char*>(text.data()) + at,
+                      std::min<std::size_t>(1000, text.size() - at));
     }
     EXPECT_TRUE(printer.failed());
     EXPECT_EQ(handlerCalls, 1);
     EXPECT_EQ(lastMessage, "Printer not responding: write timed out");
-    EXPECT_TRUE(alwaysWritable) << "the device stopped polling writable: this case is not the one it claims to be";
+    EXPECT_TRUE(alwaysWritable)
+        << "the device stopped polling writable: this case is not the one it claims to be";
     printer.close();
     EXPECT_EQ(handlerCalls, 2) << "close makes one more attempt with the waiting block";
     ::close(probe);

@@ -28,9 +28,13 @@ std::string csi(int n, char final) { return "\x1b[" + std::to_string(n) + final;
 TerminalCodes fakeCodes()
 {
     TerminalCodes c;
-    c.moveTo = [](int r, int col) { return "\x1b[" + std::to_string(r + 1) + ";" + std::to_string(col + 1) + "H"; };
+    c.moveTo = [](int r, int col) {
+        return "\x1b[" + std::to_string(r + 1) + ";" + std::to_string(col + 1) + "H";
+    };
     c.moveToColumn = [](int col) { return csi(col + 1, 'G'); };
-    c.scrollRegion = [](int t, int b) { return "\x1b[" + std::to_string(t + 1) + ";" + std::to_string(b + 1) + "r"; };
+    c.scrollRegion = [](int t, int b) {
+        return "\x1b[" + std::to_string(t + 1) + ";" + std::to_string(b + 1) + "r";
+    };
     c.eraseChars = [](int n) { return csi(n, 'X'); };
     c.scrollForward = "\n";
     c.scrollReverse = "\x1bM";
@@ -97,7 +101,8 @@ struct FakeTerminal {
                 std::string p = bytes.substr(i + 2, end - i - 2);
                 int first = p.empty() ? 0 : std::stoi(p);
                 const int count = std::max(first, 1);
-                int second = p.find(';') == std::string::npos ? 0 : std::stoi(p.substr(p.find(';') + 1));
+                int second =
+                    p.find(';') == std::string::npos ? 0 : std::stoi(p.substr(p.find(';') + 1));
                 // clang-format off
                 switch (bytes[end]) {
                 case 'H': y = first - 1; x = second - 1; break;
@@ -142,7 +147,8 @@ struct FakeTerminal {
                 const int width = platform::charWidth(c);
                 if (width == 0) {
                     Cell& prev = screen.at(x - 1, y);
-                    prev.ch = platform::clusterGlyph(platform::glyphChars(prev.ch) + c, platform::isWide(prev.ch));
+                    prev.ch = platform::clusterGlyph(platform::glyphChars(prev.ch) + c,
+                                                     platform::isWide(prev.ch));
                     continue;
                 }
                 put(Cell{platform::glyphOf(c, width == 2), attr});
@@ -162,7 +168,8 @@ struct FakeTerminal {
         std::size_t at = 0;
         do {
             const std::size_t semi = params.find(';', at);
-            const std::string one = params.substr(at, semi == std::string::npos ? std::string::npos : semi - at);
+            const std::string one =
+                params.substr(at, semi == std::string::npos ? std::string::npos : semi - at);
             const int n = one.empty() ? 0 : std::stoi(one);
             if (n == 0)
                 attr = 0;
@@ -205,10 +212,13 @@ ScreenBuffer viewer(int w, int h, int first)
     s.fill(Cell{'.', 0x17});
     for (int y = 1; y < h - 1; ++y) {
         s.at(0, y) = Cell{'|', 0x1F};
-        s.at(w - 1, y) = Cell{static_cast<std::uint8_t>(y == 1 + first % (h - 2) ? '#' : ':'), 0x31};
+        s.at(w - 1, y) =
+            Cell{static_cast<std::uint8_t>(y == 1 + first % (h - 2) ? '#' : ':'), 0x31};
         const int line = first + y;
         for (int x = 1; x < w - 1; ++x)
-            s.at(x, y) = Cell{static_cast<std::uint8_t>(x <= 3 + line % 37 ? 'a' + (line * 7 + x) % 26 : ' '), 0x1E};
+            s.at(x, y) = Cell{
+                static_cast<std::uint8_t>(x <= 3 + line % 37 ? 'a' + (line * 7 + x) % 26 : ' '),
+                0x1E};
     }
     for (int x = 0; x < w; ++x)
         s.at(x, 0) = s.at(x, h - 1) = Cell{kLine, 0x9F};
@@ -222,7 +232,8 @@ ScreenBuffer randomScreen(int w, int h, unsigned seed)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             unsigned r = rnd();
-            s.at(x, y) = Cell{static_cast<std::uint8_t>(r % 5 == 0 ? kLine : 'A' + r % 3), static_cast<std::uint8_t>((r >> 8) % 4 * 0x31)};
+            s.at(x, y) = Cell{static_cast<std::uint8_t>(r % 5 == 0 ? kLine : 'A' + r % 3),
+                              static_cast<std::uint8_t>((r >> 8) % 4 * 0x31)};
         }
     return s;
 }
@@ -250,7 +261,8 @@ TEST(ScreenWriter, LeavesTheTerminalShowingTheNewBuffer)
         ScreenWriter writer(fakeCodes());
         ScreenBuffer before = step.before();
         ScreenBuffer after = step.after();
-        FakeTerminal term(std::max(before.width(), after.width()), std::max(before.height(), after.height()));
+        FakeTerminal term(std::max(before.width(), after.width()),
+                          std::max(before.height(), after.height()));
         if (before.width() > 0) {
             term = FakeTerminal(before.width(), before.height());
             term.apply(writer.update(before));
@@ -331,7 +343,6 @@ TEST(ScreenWriter, ErasesARunOfBlanksInsteadOfWritingIt)
     EXPECT_EQ(plain.find('X'), std::string::npos) << plain;
 }
 
-
 TerminalCodes ansiCodes();
 
 // Cells of a row of Unicode text, as the bulletin window draws them: wide characters with
@@ -379,8 +390,9 @@ TEST(ScreenWriter, WideCharactersAndCombiningMarksOnAUnicodeTerminal)
             SCOPED_TRACE(name);
             const std::string& bytes = writer.update(after);
             term.apply(bytes);
-            EXPECT_TRUE(term.screen == after) << term.screen.rowUtf8(0) << "|" << term.screen.rowUtf8(1)
-                                              << "\n" << after.rowUtf8(0) << "|" << after.rowUtf8(1);
+            EXPECT_TRUE(term.screen == after)
+                << term.screen.rowUtf8(0) << "|" << term.screen.rowUtf8(1) << "\n"
+                << after.rowUtf8(0) << "|" << after.rowUtf8(1);
             if (std::string(name) == "the same again") {
                 EXPECT_EQ(bytes, "");
             }
@@ -392,8 +404,8 @@ TEST(ScreenWriter, ScreenKeepsOnlyWholeWideCharacters)
 {
     ScreenBuffer s(6, 1);
     putText(s, 0, 0, U"\u4E2D\u6587\u5B57", 0x07);
-    s.at(1, 0).ch = 'x';                   // a view drew over the right half of the first
-    s.at(4, 0).ch = 'y';                   // and over the left half of the last
+    s.at(1, 0).ch = 'x';  // a view drew over the right half of the first
+    s.at(4, 0).ch = 'y';  // and over the left half of the last
     s.settleWide();
     EXPECT_EQ(s.rowUtf8(0), " x\u6587y ");  // U+6587 is whole; the cut halves are blanks
     // Without Unicode each cell shows '?'.
@@ -491,7 +503,8 @@ TEST(ScreenWriter, KeepsTheScrollingRegionForTheNextLine)
     term.apply(second);
     EXPECT_TRUE(term.screen == viewer(80, 25, 12)) << picture(term.screen);
     EXPECT_EQ(second.find("24r"), std::string::npos) << second;
-    EXPECT_NE(second.find("m\x1b[S\x1b["), std::string::npos) << second;  // after the blanks' colours
+    EXPECT_NE(second.find("m\x1b[S\x1b["), std::string::npos)
+        << second;  // after the blanks' colours
     // A move out of the band below it cannot go by rows down, which stop at its margin.
     ScreenBuffer below = viewer(80, 25, 12);
     below.at(3, 23) = Cell{'z', 0x1E};

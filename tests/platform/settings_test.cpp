@@ -40,7 +40,8 @@ public:
     }
 
 private:
-    static constexpr const char* names[] = {"QUILLORY_PRINTER", "QUILLORY_PRINTER_TIMEOUT_MS", "QUILLORY_TODAY", "PATH"};
+    static constexpr const char* names[] = {"QUILLORY_PRINTER", "QUILLORY_PRINTER_TIMEOUT_MS",
+                                            "QUILLORY_TODAY", "PATH"};
     static std::size_t index(const char* name)
     {
         for (std::size_t i = 0; i < std::size(names); ++i)
@@ -67,12 +68,14 @@ TEST(Settings, FromEnvironmentTakesWellFormedValuesAndKeepsTheDefaultsForTheRest
     Environment saved;
     const EnvCase cases[] = {
         {nullptr, nullptr, nullptr, nullptr, "", 10000, 0, "/usr/bin:/bin"},
-        {"|lp -d office", "250", "20261222", "/opt/bin", "|lp -d office", 250, 20261222, "/opt/bin"},
+        {"|lp -d office", "250", "20261222", "/opt/bin", "|lp -d office", 250, 20261222,
+         "/opt/bin"},
         {"", "", "", "", "", 10000, 0, ""},
         {"out.prn", "0", "2026122", nullptr, "out.prn", 10000, 0, "/usr/bin:/bin"},
         {"out.prn", "-5", "99991232", nullptr, "out.prn", 10000, 0, "/usr/bin:/bin"},
         {"out.prn", "12ms", "20261222x", nullptr, "out.prn", 10000, 0, "/usr/bin:/bin"},
-        {"out.prn", "86400000", "10000101", nullptr, "out.prn", 86400000, 10000101, "/usr/bin:/bin"},
+        {"out.prn", "86400000", "10000101", nullptr, "out.prn", 86400000, 10000101,
+         "/usr/bin:/bin"},
         {"out.prn", "86400001", "99991231", nullptr, "out.prn", 10000, 99991231, "/usr/bin:/bin"},
     };
     for (const EnvCase& c : cases) {
@@ -81,8 +84,9 @@ TEST(Settings, FromEnvironmentTakesWellFormedValuesAndKeepsTheDefaultsForTheRest
         Environment::set("QUILLORY_TODAY", c.today);
         Environment::set("PATH", c.path);
         const platform::Settings s = platform::Settings::fromEnvironment();
-        const std::string where = std::string("printer ") + (c.printer ? c.printer : "(unset)") + ", timeout " +
-                                  (c.timeout ? c.timeout : "(unset)") + ", today " + (c.today ? c.today : "(unset)");
+        const std::string where = std::string("printer ") + (c.printer ? c.printer : "(unset)") +
+                                  ", timeout " + (c.timeout ? c.timeout : "(unset)") + ", today " +
+                                  (c.today ? c.today : "(unset)");
         EXPECT_EQ(s.printer, c.wantPrinter) << where;
         EXPECT_EQ(s.printerTimeoutMs, c.wantTimeout) << where;
         EXPECT_EQ(s.today, c.wantToday) << where;

@@ -22,8 +22,9 @@ struct Char {
 
 std::ostream& operator<<(std::ostream& os, const Char& c)
 {
-    return os << "{U+" << std::hex << static_cast<unsigned>(c.ch) << std::dec << ", " << c.bytes << " bytes, "
-              << c.width << " cells, glyph 0x" << std::hex << c.glyph << std::dec << "}";
+    return os << "{U+" << std::hex << static_cast<unsigned>(c.ch) << std::dec << ", " << c.bytes
+              << " bytes, " << c.width << " cells, glyph 0x" << std::hex << c.glyph << std::dec
+              << "}";
 }
 
 std::vector<Char> decodeAll(std::string_view text, Charset cs)
@@ -92,9 +93,9 @@ TEST(TextDecoding, EachCharacterSetAsATable)
 TEST(TextDecoding, CharacterWidths)
 {
     const std::vector<std::pair<char32_t, int>> cases = {
-        {'a', 1}, {0xE9, 1}, {0x300, 0}, {0x36F, 0}, {0x370, 1}, {0x20D7, 0}, {0x10FF, 1}, {0x1100, 2},
-        {0x3042, 2}, {0xAC00, 2}, {0xD7A3, 2}, {0xD7A4, 1}, {0xFF21, 2}, {0xFF61, 1}, {0x1F600, 2},
-        {0x20000, 2}, {0xFE0F, 0}, {0x2014, 1},
+        {'a', 1},    {0xE9, 1},   {0x300, 0},   {0x36F, 0},   {0x370, 1},  {0x20D7, 0},
+        {0x10FF, 1}, {0x1100, 2}, {0x3042, 2},  {0xAC00, 2},  {0xD7A3, 2}, {0xD7A4, 1},
+        {0xFF21, 2}, {0xFF61, 1}, {0x1F600, 2}, {0x20000, 2}, {0xFE0F, 0}, {0x2014, 1},
     };
     for (const auto& [c, width] : cases)
         EXPECT_EQ(platform::charWidth(c), width) << "U+" << std::hex << static_cast<unsigned>(c);

@@ -28,7 +28,8 @@ struct Reader : ProgramRun {
     Reader(int w = 80, int h = 25) : ProgramRun(w, h)
     {
         lastWindowNumber = 0;
-        dir.write("QXDATA.DAT", currentRecord("SHORT.TXT", "Short notice") + currentRecord("WIDE.TXT", "Wide table"));
+        dir.write("QXDATA.DAT", currentRecord("SHORT.TXT", "Short notice") +
+                                    currentRecord("WIDE.TXT", "Wide table"));
         dir.write("SHORT.TXT", numbered(5));
         std::string wide;
         for (int i = 0; i < 132; ++i)
@@ -72,7 +73,9 @@ TEST(DisplayWindow, AtItsPlaceWithItsNumberAndBlankRowsPastTheText)
             EXPECT_EQ(d.text(1, y, 76), std::string(76, ' ')) << "row " << y;
         EXPECT_EQ(utf8Text(d, 77, 20, 1), "■");
     });
-    p.driver().key(kbCtrlPgUp).check([](const HeadlessDriver& d) { EXPECT_EQ(d.text(1, 4, 6), "line 0"); });
+    p.driver().key(kbCtrlPgUp).check([](const HeadlessDriver& d) {
+        EXPECT_EQ(d.text(1, 4, 6), "line 0");
+    });
     p.driver().key(kbEsc).key(kbAltX);
     p.run();
     EXPECT_FALSE(p.driver().exhausted());
@@ -82,7 +85,8 @@ TEST(DisplayWindow, HorizontalOffsetStopsAt57AndTabIsOneGlyph)
 {
     Reader p;
     p.driver().key(kbDown).key(kbEnter).check([](const HeadlessDriver& d) {
-        EXPECT_EQ(utf8Text(d, 1, 6, 4), "a○b ") << "after the 132 characters, the line feed is an empty entry";
+        EXPECT_EQ(utf8Text(d, 1, 6, 4), "a○b ")
+            << "after the 132 characters, the line feed is an empty entry";
     });
     p.driver().key(kbEnd).check([](const HeadlessDriver& d) {
         // Offset 57 = 133 - 76: characters 58 to 132 in columns 1 to 75, column 76 blank.
@@ -90,12 +94,14 @@ TEST(DisplayWindow, HorizontalOffsetStopsAt57AndTabIsOneGlyph)
         for (int i = 57; i < 132; ++i)
             expected.push_back(static_cast<char>('A' + i % 26));
         EXPECT_EQ(d.text(1, 4, 76), expected + " ");
-        EXPECT_EQ(d.text(1, 5, 76), std::string(76, ' ')) << "a line shorter than the offset is blank";
+        EXPECT_EQ(d.text(1, 5, 76), std::string(76, ' '))
+            << "a line shorter than the offset is blank";
     });
     p.driver().key(kbLeft).check([](const HeadlessDriver& d) {
         EXPECT_EQ(d.text(1, 4, 1), std::string(1, static_cast<char>('A' + 56 % 26)));
     });
-    p.driver().key(kbHome).check([](const HeadlessDriver& d) { EXPECT_EQ(d.text(1, 4, 3), "ABC"); });
+    p.driver().key(kbHome).check(
+        [](const HeadlessDriver& d) { EXPECT_EQ(d.text(1, 4, 3), "ABC"); });
     p.driver().key(kbAltX);
     p.run();
     EXPECT_FALSE(p.driver().exhausted());
@@ -105,13 +111,16 @@ TEST(DisplayWindow, TenthWindowHasNoNumber)
 {
     Reader p;
     for (int i = 1; i <= 10; ++i) {
-        p.driver().key(kbEnter).check([i](const HeadlessDriver& d) {
-            std::string digit = utf8Text(d, 71, 3, 1);
-            if (i <= 9)
-                EXPECT_EQ(digit, std::to_string(i));
-            else
-                EXPECT_EQ(digit, "═") << utf8Row(d, 3);
-        }).key(kbEsc);
+        p.driver()
+            .key(kbEnter)
+            .check([i](const HeadlessDriver& d) {
+                std::string digit = utf8Text(d, 71, 3, 1);
+                if (i <= 9)
+                    EXPECT_EQ(digit, std::to_string(i));
+                else
+                    EXPECT_EQ(digit, "═") << utf8Row(d, 3);
+            })
+            .key(kbEsc);
     }
     p.driver().key(kbAltX);
     p.run();
@@ -122,15 +131,21 @@ TEST(DisplayWindow, TenthWindowHasNoNumber)
 TEST(DisplayWindow, BoxesOverTheWindowLeaveItsScrollPosition)
 {
     Reader p;
-    p.driver().key(kbEnter).key(kbDown).key(kbDown).check([](const HeadlessDriver& d) {
-        EXPECT_EQ(d.text(1, 4, 6), "line 2");
-    });
-    p.driver().key(kbF1).check([](const HeadlessDriver& d) {
-        EXPECT_TRUE(shows(d, 9, "Use up/down arrow keys and PgUp/PgDn to scroll.")) << screenDump(d);
-    }).key(kbEsc).check([](const HeadlessDriver& d) { EXPECT_EQ(d.text(1, 4, 6), "line 2"); });
-    p.driver().key(kbF10).check([](const HeadlessDriver& d) {
-        EXPECT_TRUE(shows(d, 5, "About Quillory"));
-    }).key(kbEnter).check([](const HeadlessDriver& d) { EXPECT_EQ(d.text(1, 4, 6), "line 2"); });
+    p.driver().key(kbEnter).key(kbDown).key(kbDown).check(
+        [](const HeadlessDriver& d) { EXPECT_EQ(d.text(1, 4, 6), "line 2"); });
+    p.driver()
+        .key(kbF1)
+        .check([](const HeadlessDriver& d) {
+            EXPECT_TRUE(shows(d, 9, "Use up/down arrow keys and PgUp/PgDn to scroll."))
+                << screenDump(d);
+        })
+        .key(kbEsc)
+        .check([](const HeadlessDriver& d) { EXPECT_EQ(d.text(1, 4, 6), "line 2"); });
+    p.driver()
+        .key(kbF10)
+        .check([](const HeadlessDriver& d) { EXPECT_TRUE(shows(d, 5, "About Quillory")); })
+        .key(kbEnter)
+        .check([](const HeadlessDriver& d) { EXPECT_EQ(d.text(1, 4, 6), "line 2"); });
     p.driver().key(kbAltX);
     p.run();
     EXPECT_FALSE(p.driver().exhausted());
@@ -165,9 +180,11 @@ TEST(DisplayWindow, NothingScrollsAboveTheFirstLine)
             EXPECT_EQ(utf8Text(d, 77, 5, 1), "■") << "the thumb at the top";
         });
         c.moves(p.driver());
-        p.driver().check([&top](const HeadlessDriver& d) {
-            EXPECT_TRUE(d.screen() == top) << screenDump(d);
-        }).key(kbAltX);
+        p.driver()
+            .check([&top](const HeadlessDriver& d) {
+                EXPECT_TRUE(d.screen() == top) << screenDump(d);
+            })
+            .key(kbAltX);
         p.run();
         EXPECT_FALSE(p.driver().exhausted());
     }
@@ -176,17 +193,32 @@ TEST(DisplayWindow, NothingScrollsAboveTheFirstLine)
 TEST(DisplayWindow, ZoomIconAndWheel)
 {
     Reader p;
-    p.driver().key(kbDown).key(kbEnter).click(74, 3).check([](const HeadlessDriver& d) {
-        // Zoomed to the desktop (80 x 23): the viewer is 78 wide, so End shows offset 55.
-        EXPECT_EQ(utf8Text(d, 0, 1, 1), "╔") << screenDump(d);
-    }).key(kbEnd).check([](const HeadlessDriver& d) {
-        EXPECT_EQ(d.text(1, 2, 1), std::string(1, static_cast<char>('A' + 55 % 26)));
-    }).click(76, 1).check([](const HeadlessDriver& d) {
-        EXPECT_EQ(utf8Text(d, 0, 3, 1), "╔") << "back at its place";
-    });
-    p.driver().key(kbEsc).key(kbUp).key(kbEnter).wheelDown(30, 10).check([](const HeadlessDriver& d) {
-        EXPECT_EQ(d.text(1, 4, 6), "line 3") << "three lines a notch";
-    }).wheelUp(30, 10).check([](const HeadlessDriver& d) { EXPECT_EQ(d.text(1, 4, 6), "line 0"); });
+    p.driver()
+        .key(kbDown)
+        .key(kbEnter)
+        .click(74, 3)
+        .check([](const HeadlessDriver& d) {
+            // Zoomed to the desktop (80 x 23): the viewer is 78 wide, so End shows offset 55.
+            EXPECT_EQ(utf8Text(d, 0, 1, 1), "╔") << screenDump(d);
+        })
+        .key(kbEnd)
+        .check([](const HeadlessDriver& d) {
+            EXPECT_EQ(d.text(1, 2, 1), std::string(1, static_cast<char>('A' + 55 % 26)));
+        })
+        .click(76, 1)
+        .check([](const HeadlessDriver& d) {
+            EXPECT_EQ(utf8Text(d, 0, 3, 1), "╔") << "back at its place";
+        });
+    p.driver()
+        .key(kbEsc)
+        .key(kbUp)
+        .key(kbEnter)
+        .wheelDown(30, 10)
+        .check([](const HeadlessDriver& d) {
+            EXPECT_EQ(d.text(1, 4, 6), "line 3") << "three lines a notch";
+        })
+        .wheelUp(30, 10)
+        .check([](const HeadlessDriver& d) { EXPECT_EQ(d.text(1, 4, 6), "line 0"); });
     p.driver().key(kbAltX);
     p.run();
     EXPECT_FALSE(p.driver().exhausted());
@@ -194,7 +226,18 @@ TEST(DisplayWindow, ZoomIconAndWheel)
 
 // Every status key at every level, as one table.
 enum class Level { App, Dialog, Window, Box };
-enum class Outcome { Ends, Unchanged, AppHelp, ListHelp, BulletinHelp, About, Dialog, Window, Desktop, Printed };
+enum class Outcome {
+    Ends,
+    Unchanged,
+    AppHelp,
+    ListHelp,
+    BulletinHelp,
+    About,
+    Dialog,
+    Window,
+    Desktop,
+    Printed
+};
 
 struct KeyRow {
     Level level;
@@ -205,7 +248,8 @@ struct KeyRow {
 
 std::ostream& operator<<(std::ostream& os, const KeyRow& r)
 {
-    static const char* levels[] = {"application", "Select Bulletin dialog", "display window", "Help box"};
+    static const char* levels[] = {"application", "Select Bulletin dialog", "display window",
+                                   "Help box"};
     return os << r.keyName << " at the " << levels[static_cast<int>(r.level)] << " level";
 }
 
@@ -252,7 +296,7 @@ TEST_P(KeyTable, Row)
             case Outcome::Ends: break;
             }
         });
-            // clang-format on
+        // clang-format on
     }
     p.run();
     if (r.outcome == Outcome::Ends) {

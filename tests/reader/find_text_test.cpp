@@ -58,7 +58,8 @@ TEST(FindLine, OverTheStoredLines)
         {"all capitals find nothing written otherwise", "SALES", 0, true, std::nullopt},
         {"a match only in the last stored line", "payroll", 0, true, LineMatch{4, 17}},
         {"the last stored line, backward", "payroll", 0, false, LineMatch{4, 17}},
-        {"a view scrolled past the text searches from the first line", "abbott", 500, true, LineMatch{1, 0}},
+        {"a view scrolled past the text searches from the first line", "abbott", 500, true,
+         LineMatch{1, 0}},
         {"and backward from the last line", "abbott", 500, false, LineMatch{4, 0}},
         {"the first match of the line, not a later one", "a", 2, true, LineMatch{3, 7}},
         {"a text longer than any line", std::string(40, 'a'), 0, true, std::nullopt},
@@ -82,7 +83,8 @@ TEST(FindLine, EveryMatchOfALineForTheHighlight)
     EXPECT_EQ(matchColumns("Abbott, abbott and ABBOTT", "abbott"), (std::vector<int>{0, 8, 19}));
     EXPECT_EQ(matchColumns("Abbott, abbott and ABBOTT", "Abbott"), (std::vector<int>{0}));
     EXPECT_EQ(matchColumns("aaaa", "aa"), (std::vector<int>{0, 2})) << "matches do not overlap";
-    EXPECT_EQ(matchColumns("tab\there", "\there"), (std::vector<int>{3})) << "bytes as shown, a tab too";
+    EXPECT_EQ(matchColumns("tab\there", "\there"), (std::vector<int>{3}))
+        << "bytes as shown, a tab too";
     EXPECT_TRUE(matchColumns("abc", "").empty());
     EXPECT_TRUE(matchColumns("", "a").empty());
 }
@@ -117,7 +119,11 @@ TEST(ShownMatches, ColumnsAsShownInEverySet)
         std::vector<ShownMatch> expected;
     };
     const std::vector<Case> cases = {
-        {"after wide characters", "\xE6\x97\xA5\xE6\x9C\xAC end end", "end", utf8, {{5, 3}, {9, 3}}},
+        {"after wide characters",
+         "\xE6\x97\xA5\xE6\x9C\xAC end end",
+         "end",
+         utf8,
+         {{5, 3}, {9, 3}}},
         {"an accent typed as CP437", "caf\xC3\xA9 Caf\xC3\xA9", "caf\x82", utf8, {{0, 4}, {5, 4}}},
         {"an accent written as a mark", "cafe\xCC\x81!", "caf\x82", utf8, {{0, 4}}},
         {"Latin-1 bytes", "na\xEFve", "na\x8Bve", latin1, {{0, 5}}},
@@ -144,7 +150,8 @@ TEST(ShownMatches, TypedCharactersThatCp437Lacks)
     const TextStyle utf8{platform::Charset::Utf8, 0};
     const TextStyle latin1{platform::Charset::Latin1, 0};
     // "Café — €5, 東京 NAÏVE" in UTF-8: 東京 takes columns 11 to 14.
-    const std::string line = "Caf\xC3\xA9 \xE2\x80\x94 \xE2\x82\xAC" "5, \xE6\x9D\xB1\xE4\xBA\xAC NA\xC3\x8FVE";
+    const std::string line = "Caf\xC3\xA9 \xE2\x80\x94 \xE2\x82\xAC"
+                             "5, \xE6\x9D\xB1\xE4\xBA\xAC NA\xC3\x8FVE";
     struct Case {
         const char* name;
         std::string line;
@@ -160,8 +167,18 @@ TEST(ShownMatches, TypedCharactersThatCp437Lacks)
         {"a letter CP437 lacks, beside ones it has", line, U"NA\u00CFVE", utf8, {{16, 5}}},
         {"its lower case is another character", line, U"na\u00EFve", utf8, {}},
         {"an accent CP437 has, typed with a dash", line, U"\u00E9 \u2014", utf8, {{3, 3}}},
-        {"the euro sign in Latin-1 (Windows-1252 0x80)", "Price: \x80" "5", U"\u20AC", latin1, {{7, 1}}},
-        {"a CP437 line shows no such character", "Price: \x80" "5", U"\u20AC", TextStyle{}, {}},
+        {"the euro sign in Latin-1 (Windows-1252 0x80)",
+         "Price: \x80"
+         "5",
+         U"\u20AC",
+         latin1,
+         {{7, 1}}},
+        {"a CP437 line shows no such character",
+         "Price: \x80"
+         "5",
+         U"\u20AC",
+         TextStyle{},
+         {}},
         {"typed CP437 characters match as before", "abcabc", U"bc", TextStyle{}, {{1, 2}, {4, 2}}},
     };
     for (const Case& c : cases)
@@ -175,4 +192,3 @@ TEST(ShownMatches, TypedCharactersThatCp437Lacks)
 }
 
 }  // namespace
-

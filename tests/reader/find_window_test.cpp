@@ -113,16 +113,16 @@ TEST(FindWindow, TheFindBoxHoldsTheLastTextSearched)
     });
     // Opened again, it holds the text, all of it selected: typing replaces it.
     p.driver().key(kbF7).check([](const HeadlessDriver& d) {
-        EXPECT_EQ(utf8Text(d, boxX, boxY + 2, boxWidth), "║   abbott                                 ║");
+        EXPECT_EQ(utf8Text(d, boxX, boxY + 2, boxWidth),
+                  "║   abbott                                 ║");
         for (int x = boxX + 4; x < boxX + 10; ++x)
             EXPECT_EQ(d.attr(x, boxY + 2), 0x2F) << "selected " << x;
         EXPECT_EQ(d.attr(boxX + 10, boxY + 2), 0x1F);
         EXPECT_EQ(d.cursorX(), boxX + 10);
     });
     // Esc (and Cancel) leave the text and the window as they were.
-    p.driver().text("zzz").key(kbEsc).check([](const HeadlessDriver& d) {
-        EXPECT_EQ(top(d), "Abbott, Alan      88");
-    });
+    p.driver().text("zzz").key(kbEsc).check(
+        [](const HeadlessDriver& d) { EXPECT_EQ(top(d), "Abbott, Alan      88"); });
     p.driver().text("/").check([](const HeadlessDriver& d) {
         EXPECT_EQ(utf8Text(d, boxX + 4, boxY + 2, 8), "abbott  ") << "not zzz";
     });
@@ -134,9 +134,8 @@ TEST(FindWindow, TheFindBoxHoldsTheLastTextSearched)
         EXPECT_EQ(top(d), "Telephone list      ");
         EXPECT_EQ(marks(d, textY + 1, 40), std::string(40, ' ')) << "no highlight in a new window";
     });
-    p.driver().text("/").check([](const HeadlessDriver& d) {
-        EXPECT_EQ(utf8Text(d, boxX + 4, boxY + 2, 8), "abbott  ");
-    });
+    p.driver().text("/").check(
+        [](const HeadlessDriver& d) { EXPECT_EQ(utf8Text(d, boxX + 4, boxY + 2, 8), "abbott  "); });
     p.driver().key(kbEsc);
     p.quitAndRun();
 }
@@ -182,16 +181,16 @@ TEST(FindWindow, MatchesHighlightedNextPreviousAndSideways)
     p.driver().key(kbEnter).text("/abbott").key(kbEnter).check([](const HeadlessDriver& d) {
         // The line found is the first shown; every match in view is highlighted, in both
         // cases, two in one line.
-        EXPECT_EQ(rows(d, textX, textY, 40, 4),
-                  "Abbott, Alan      8817   Abbott Row     \n"
-                  "Brown, Ann        2450                  \n"
-                  "abbott-smith, Joan  1234                \n"
-                  "filler 4                                \n");
-        EXPECT_EQ(marks(d, textY, 40),     "^^^^^^                   ^^^^^^         ");
+        EXPECT_EQ(rows(d, textX, textY, 40, 4), "Abbott, Alan      8817   Abbott Row     \n"
+                                                "Brown, Ann        2450                  \n"
+                                                "abbott-smith, Joan  1234                \n"
+                                                "filler 4                                \n");
+        EXPECT_EQ(marks(d, textY, 40), "^^^^^^                   ^^^^^^         ");
         EXPECT_EQ(marks(d, textY + 1, 40), "                                        ");
         EXPECT_EQ(marks(d, textY + 2, 40), "^^^^^^                                  ");
     });
-    p.driver().text("n").check([](const HeadlessDriver& d) { EXPECT_EQ(top(d), "abbott-smith, Joan  "); });
+    p.driver().text("n").check(
+        [](const HeadlessDriver& d) { EXPECT_EQ(top(d), "abbott-smith, Joan  "); });
     // A match past the visible columns: the view moves right until the match ends on the
     // last column (90 + 6 - 76 = 20); the line after it is shorter than that and blank.
     p.driver().text("n").check([](const HeadlessDriver& d) {
@@ -208,15 +207,15 @@ TEST(FindWindow, MatchesHighlightedNextPreviousAndSideways)
         EXPECT_EQ(top(d), "Abbott, Alan      88") << "wrapped to the first match";
     });
     p.driver().text("N").check([](const HeadlessDriver& d) {
-        EXPECT_EQ(d.text(textX, textY, 10), "Zed Abbott") << "previous wraps back to the last line, in view as it is";
+        EXPECT_EQ(d.text(textX, textY, 10), "Zed Abbott")
+            << "previous wraps back to the last line, in view as it is";
     });
     p.driver().text("N").check([](const HeadlessDriver& d) {
         EXPECT_EQ(d.text(textX, textY, 76), std::string(70, '.') + "Abbott");
     });
     // A capital: case must match, so the lower-case line is passed over.
-    p.driver().text("/Abbott").key(kbEnter).check([](const HeadlessDriver& d) {
-        EXPECT_EQ(d.text(textX, textY, 10), "Abbott    ");
-    });
+    p.driver().text("/Abbott").key(kbEnter).check(
+        [](const HeadlessDriver& d) { EXPECT_EQ(d.text(textX, textY, 10), "Abbott    "); });
     p.driver().text("n").text("n").check([](const HeadlessDriver& d) {
         EXPECT_EQ(d.text(textX, textY, 76), std::string(70, '.') + "Abbott") << "not abbott-smith";
     });
@@ -250,7 +249,8 @@ TEST(FindWindow, NotFoundUntilTheNextKeyAndTheWindowStays)
 {
     Finder p;
     platform::ScreenBuffer before;
-    p.driver().key(kbEnter).key(kbDown).check([&before](const HeadlessDriver& d) { before = d.screen(); });
+    p.driver().key(kbEnter).key(kbDown).check(
+        [&before](const HeadlessDriver& d) { before = d.screen(); });
     p.driver().text("/zebra").key(kbEnter).check([&before](const HeadlessDriver& d) {
         EXPECT_EQ(utf8Row(d, 24), " Not found: zebra" + std::string(63, ' '));
         for (int y = 0; y < 24; ++y)
@@ -268,7 +268,8 @@ TEST(FindWindow, NotFoundUntilTheNextKeyAndTheWindowStays)
     p.driver().key(kbEsc).check([](const HeadlessDriver& d) {
         EXPECT_TRUE(utf8Row(d, 3).find("Bulletin Display") != std::string::npos) << screenDump(d);
     });
-    p.driver().key(kbDown).check([](const HeadlessDriver& d) { EXPECT_EQ(top(d), "Brown, Ann        24"); });
+    p.driver().key(kbDown).check(
+        [](const HeadlessDriver& d) { EXPECT_EQ(top(d), "Brown, Ann        24"); });
     p.quitAndRun();
 }
 
@@ -279,9 +280,8 @@ TEST(FindWindow, EmptyTextAndNoEarlierSearch)
     p.driver().key(kbEnter).text("n").check([](const HeadlessDriver& d) {
         EXPECT_EQ(utf8Text(d, boxX, boxY, 24), "╔═[■]══════════════ Find") << screenDump(d);
     });
-    p.driver().text("abbott").key(kbEnter).check([](const HeadlessDriver& d) {
-        EXPECT_EQ(top(d), "Abbott, Alan      88");
-    });
+    p.driver().text("abbott").key(kbEnter).check(
+        [](const HeadlessDriver& d) { EXPECT_EQ(top(d), "Abbott, Alan      88"); });
     // An empty text searches nothing: the window stays, the highlight goes, and n opens the
     // box again.
     p.driver().text("/").key(kbBack).key(kbEnter).check([](const HeadlessDriver& d) {
@@ -294,10 +294,11 @@ TEST(FindWindow, EmptyTextAndNoEarlierSearch)
     });
     p.driver().key(kbEsc).key(kbEsc);
     // A bulletin of no lines: nothing is found, wherever the view stands.
-    p.driver().key(kbDown).key(kbEnter).key(kbPgDn).text("/a").key(kbEnter).check([](const HeadlessDriver& d) {
-        EXPECT_EQ(utf8Text(d, 0, 24, 14), " Not found: a ");
-        EXPECT_EQ(d.text(textX, textY, 76), std::string(76, ' '));
-    });
+    p.driver().key(kbDown).key(kbEnter).key(kbPgDn).text("/a").key(kbEnter).check(
+        [](const HeadlessDriver& d) {
+            EXPECT_EQ(utf8Text(d, 0, 24, 14), " Not found: a ");
+            EXPECT_EQ(d.text(textX, textY, 76), std::string(76, ' '));
+        });
     p.driver().key(kbEnter);
     p.quitAndRun();
 }
@@ -311,9 +312,8 @@ TEST(FindWindow, MatchesNearTheEndOfAFullBulletin)
     for (int i = 0; i < 1000; ++i)
         text += (i == 10 || i == 990 || i == 995 ? "match " : "line ") + std::to_string(i) + "\n";
     p.dir.write("DIR.TXT", text);
-    p.driver().key(kbEnter).text("/match").key(kbEnter).check([](const HeadlessDriver& d) {
-        EXPECT_EQ(top(d), "match 10            ");
-    });
+    p.driver().key(kbEnter).text("/match").key(kbEnter).check(
+        [](const HeadlessDriver& d) { EXPECT_EQ(top(d), "match 10            "); });
     // The view stops at line 982 (1000 - 18); line 990 is its ninth row, 995 its 14th.
     p.driver().text("n").check([](const HeadlessDriver& d) {
         EXPECT_EQ(top(d), "line 982            ");
@@ -323,8 +323,10 @@ TEST(FindWindow, MatchesNearTheEndOfAFullBulletin)
     p.driver().text("n").check([](const HeadlessDriver& d) {
         EXPECT_EQ(top(d), "line 982            ") << "995 is in view already";
     });
-    p.driver().text("n").check([](const HeadlessDriver& d) { EXPECT_EQ(top(d), "match 10            "); });
-    p.driver().text("N").check([](const HeadlessDriver& d) { EXPECT_EQ(top(d), "line 982            "); });
+    p.driver().text("n").check(
+        [](const HeadlessDriver& d) { EXPECT_EQ(top(d), "match 10            "); });
+    p.driver().text("N").check(
+        [](const HeadlessDriver& d) { EXPECT_EQ(top(d), "line 982            "); });
     p.quitAndRun();
 }
 

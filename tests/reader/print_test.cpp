@@ -7,13 +7,15 @@
 #include <string>
 
 #include "reader/bulletin_state.h"
-#include "support/scratch_dir.h"
 #include "support/scoped_settings.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
-
-void setCurrent(const char* name) { std::snprintf(currentBulletinFile, currentBulletinFileSize, "%s", name); }
+void setCurrent(const char* name)
+{
+    std::snprintf(currentBulletinFile, currentBulletinFileSize, "%s", name);
+}
 
 struct PrintCase {
     const char* name;
@@ -33,8 +35,12 @@ TEST(Print, BytesThatReachThePrinter)
         {"LF becomes CR LF", "a\nb\n", "a\r\nb\r\n"},
         {"CR LF stays CR LF", "a\r\nb\r\n", "a\r\nb\r\n"},
         {"a lone CR is dropped", "over\rprint\n", "overprint\r\n"},
-        {"Ctrl-Z ends the input", "before\x1a" "after\n", "before"},
-        {"tab, form feed and high bytes pass", "\t\f\x80\xb3\xfe\xff end", "\t\f\x80\xb3\xfe\xff end"},
+        {"Ctrl-Z ends the input",
+         "before\x1a"
+         "after\n",
+         "before"},
+        {"tab, form feed and high bytes pass", "\t\f\x80\xb3\xfe\xff end",
+         "\t\f\x80\xb3\xfe\xff end"},
         {"empty file", "", ""},
         {"more than 1000 lines of more than 132 characters, whole", many, manyPrinted},
     };
@@ -100,7 +106,8 @@ TEST(Print, AFailingPrinterAsksOnTheBottomLineAndEnterRetriesEscGivesUp)
     ScratchDir dir;
     HeadlessApp h;
     dir.write("b.txt", "short\n");
-    ScopedSettings printer = printingTo("/dev/full");  // every write fails with "No space left on device"
+    ScopedSettings printer =
+        printingTo("/dev/full");  // every write fails with "No space left on device"
     setCurrent("b.txt");
     int asked = 0;
     auto bottomLine = [&asked](const platform::HeadlessDriver& d) {
@@ -108,7 +115,8 @@ TEST(Print, AFailingPrinterAsksOnTheBottomLineAndEnterRetriesEscGivesUp)
         std::string row = utf8Row(d, 24);
         EXPECT_NE(row.find("No space left on device"), std::string::npos) << row;
         EXPECT_NE(row.find("Enter Retry  Esc Cancel"), std::string::npos) << row;
-        EXPECT_EQ(d.attr(static_cast<int>(row.find("Enter")), 24), 0x4E) << "the keys are highlighted";
+        EXPECT_EQ(d.attr(static_cast<int>(row.find("Enter")), 24), 0x4E)
+            << "the keys are highlighted";
     };
     h.driver().check(bottomLine).key(kbEnter).check(bottomLine).key(kbEsc);
     EXPECT_EQ(printFile(), 0);
@@ -122,8 +130,8 @@ TEST(Print, AFailingPrinterAsksOnTheBottomLineAndEnterRetriesEscGivesUp)
 }  // namespace
 
 #include <atomic>
-#include <fcntl.h>
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <thread>
@@ -247,11 +255,17 @@ TEST(Print, ALongJobShowsThatItPrintsAndEscStopsWaitingForTheCommand)
     TProgram::application->paintScreen();
     const platform::ScreenBuffer before = h.driver().screen();
     bool shown = false;
-    h.driver().check([&](const platform::HeadlessDriver& d) { shown = true; expectPrintingLine(d); }).key(kbEsc);
+    h.driver()
+        .check([&](const platform::HeadlessDriver& d) {
+            shown = true;
+            expectPrintingLine(d);
+        })
+        .key(kbEsc);
     EXPECT_EQ(printFile(), 0);
     EXPECT_TRUE(shown);
     EXPECT_FALSE(h.driver().exhausted());
-    EXPECT_TRUE(h.driver().screen() == before) << "the line goes when printing ends\n" << screenDump(h.driver());
+    EXPECT_TRUE(h.driver().screen() == before) << "the line goes when printing ends\n"
+                                               << screenDump(h.driver());
 }
 
 // A bulletin that never ends (a FIFO whose writer goes on): Esc stops the copy.

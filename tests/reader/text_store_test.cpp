@@ -77,7 +77,10 @@ TEST(TextStore, LineRule)
         {"132 characters: the LF is an entry of its own", chars(132) + "\n", {chars(132), ""}},
         {"133 characters", chars(132) + "c\n", {chars(132), "c"}},
         {"300 characters", chars(300) + "\n", {chars(132), chars(132), chars(36)}},
-        {"Ctrl-Z ends the text", "ab\nc\x1a" "d\nnever\n", {"ab", "c"}},
+        {"Ctrl-Z ends the text",
+         "ab\nc\x1a"
+         "d\nnever\n",
+         {"ab", "c"}},
         {"NUL ends an entry's text", std::string("a\0b\nc\n", 6), {"a", "c"}},
         {"a lone CR is dropped", "a\rb\n", {"ab"}},
         {"control bytes and 0xFF are data", "\x1b]0;title\x07\xff\n", {"\x1b]0;title\x07\xff"}},
@@ -115,9 +118,9 @@ TEST(BulletinReader, StopsAtTheRoomLeftAndReportsAFailedOpenAsAValue)
 
 TEST(BulletinReader, Utf8LinesCountCharactersAndAreNeverCutInsideOne)
 {
-    const std::string e = "\xC3\xA9";           // é, two bytes
-    const std::string wide = "\xE6\x97\xA5";    // one character, two cells
-    const std::string mark = "\xCC\x81";         // a combining acute accent
+    const std::string e = "\xC3\xA9";         // é, two bytes
+    const std::string wide = "\xE6\x97\xA5";  // one character, two cells
+    const std::string mark = "\xCC\x81";      // a combining acute accent
     auto times = [](const std::string& s, int n) {
         std::string out;
         for (int i = 0; i < n; ++i)
@@ -166,10 +169,14 @@ TEST(BulletinReader, AutoDecidesPerFile)
     dir.write("latin1.txt", "caf\xE9\n");
     dir.write("ascii.txt", "plain\n");
     dir.write("broken.txt", "caf\xC3\xA9 \xFF\n");
-    EXPECT_EQ(readBulletin("utf8.txt", 10, platform::Charset::Auto).charset, platform::Charset::Utf8);
-    EXPECT_EQ(readBulletin("latin1.txt", 10, platform::Charset::Auto).charset, platform::Charset::Cp437);
-    EXPECT_EQ(readBulletin("ascii.txt", 10, platform::Charset::Auto).charset, platform::Charset::Cp437);
-    EXPECT_EQ(readBulletin("broken.txt", 10, platform::Charset::Auto).charset, platform::Charset::Cp437);
+    EXPECT_EQ(readBulletin("utf8.txt", 10, platform::Charset::Auto).charset,
+              platform::Charset::Utf8);
+    EXPECT_EQ(readBulletin("latin1.txt", 10, platform::Charset::Auto).charset,
+              platform::Charset::Cp437);
+    EXPECT_EQ(readBulletin("ascii.txt", 10, platform::Charset::Auto).charset,
+              platform::Charset::Cp437);
+    EXPECT_EQ(readBulletin("broken.txt", 10, platform::Charset::Auto).charset,
+              platform::Charset::Cp437);
     // Latin-1 lines are the file's bytes, as in code page 437.
     EXPECT_EQ(readBulletin("latin1.txt", 10, platform::Charset::Latin1).lines,
               (std::vector<std::string>{"caf\xE9"}));
@@ -197,8 +204,9 @@ TEST(FileErrorBox, Layout)
 {
     Loader l;  // provides the application and a real dialog
     // Desktop (5,6)-(75,19) is screen columns 5..74 and rows 7..19.
-    l.app.driver().check([](const platform::HeadlessDriver& drv) {
-        EXPECT_EQ(picture(drv, TRect(5, 7, 75, 20)), R"(
+    l.app.driver()
+        .check([](const platform::HeadlessDriver& drv) {
+            EXPECT_EQ(picture(drv, TRect(5, 7, 75, 20)), R"(
 ╔═[■]══════════════════════ -- ERROR!! -- ═══════════════════════════╗
 ║                                                                    ║
 ║ An error has occured.                                              ║
@@ -213,7 +221,8 @@ TEST(FileErrorBox, Layout)
 ║                ▀▀▀▀▀▀▀▀                                            ║
 ╚════════════════════════════════════════════════════════════════════╝
 )");
-    }).key(kbEsc);
+        })
+        .key(kbEsc);
     l.dialog->showFileError(2, std::string(40, 'N').c_str());
     EXPECT_FALSE(l.app.driver().exhausted());
 }
@@ -238,10 +247,12 @@ TEST(FileErrorBox, ControlBytesOfTheNameAreShownAsGlyphs)
         SCOPED_TRACE(c.shown);
         Loader l;
         std::string box;
-        l.app.driver().check([&box](const platform::HeadlessDriver& drv) {
-            for (int y = 7; y <= 19; ++y)
-                box += utf8Text(drv, 5, y, 70) + "\n";
-        }).key(kbEsc);
+        l.app.driver()
+            .check([&box](const platform::HeadlessDriver& drv) {
+                for (int y = 7; y <= 19; ++y)
+                    box += utf8Text(drv, 5, y, 70) + "\n";
+            })
+            .key(kbEsc);
         l.dialog->showFileError(2, c.name.c_str());
         std::string fifth = c.shown;
         const std::size_t cells = 18 + c.name.size();
@@ -255,7 +266,9 @@ TEST(FileErrorBox, ControlBytesOfTheNameAreShownAsGlyphs)
             "║ Error No: 2                                                        ║\n"
             "║ Module:readFile                                                    ║\n"
             "║                                                                    ║\n"
-            "║ " + fifth + " ║\n"
+            "║ " +
+            fifth +
+            " ║\n"
             "║                                                                    ║\n"
             "║                  OK   ▄                                            ║\n"
             "║                ▀▀▀▀▀▀▀▀                                            ║\n"
@@ -270,10 +283,13 @@ TEST(FileErrorBoxDeathTest, AMissingBulletinEndsTheProgramWithStatus1AfterTheBox
     EXPECT_EXIT(
         {
             Loader l;
-            l.app.driver().check([](const platform::HeadlessDriver& drv) {
-                if (drv.text(7, 15, 26) == "Cannot open file: gone.txt" && drv.text(7, 12, 11) == "Error No: 2")
-                    std::fprintf(stderr, "saw the box\n");
-            }).key(kbEnter);
+            l.app.driver()
+                .check([](const platform::HeadlessDriver& drv) {
+                    if (drv.text(7, 15, 26) == "Cannot open file: gone.txt" &&
+                        drv.text(7, 12, 11) == "Error No: 2")
+                        std::fprintf(stderr, "saw the box\n");
+                })
+                .key(kbEnter);
             bulletinLineCount = 0;
             l.dialog->readFile("gone.txt");
             std::exit(0);
@@ -290,10 +306,12 @@ TEST(FileErrorBoxDeathTest, ADirectoryIsRefusedWithItsErrorNumber)
             l.dir.write("QXDATA.DAT", "");
             std::string dirName = "adir";
             std::system(("mkdir " + l.dir.path() + "/" + dirName).c_str());
-            l.app.driver().check([](const platform::HeadlessDriver& drv) {
-                if (drv.text(7, 12, 12) == "Error No: 21")
-                    std::fprintf(stderr, "saw EISDIR\n");
-            }).key(kbEsc);
+            l.app.driver()
+                .check([](const platform::HeadlessDriver& drv) {
+                    if (drv.text(7, 12, 12) == "Error No: 21")
+                        std::fprintf(stderr, "saw EISDIR\n");
+                })
+                .key(kbEsc);
             bulletinLineCount = 0;
             l.dialog->readFile("adir");
             std::exit(0);

@@ -48,7 +48,9 @@ public:
 
 // A plain framework application on a headless terminal, to host single dialogs and views.
 struct HeadlessApp {
-    explicit HeadlessApp(int width = 80, int height = 25) : terminal(width, height), app(new TApplication) {}
+    explicit HeadlessApp(int width = 80, int height = 25)
+        : terminal(width, height), app(new TApplication)
+    {}
     platform::HeadlessDriver& driver() { return terminal.driver; }
     HeadlessTerminal terminal;
     std::unique_ptr<TApplication> app;
