@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/dos_text_file.h"
@@ -131,7 +130,7 @@ TEST_F(BlockCopyTest, StopAtPresentSizeEndsAGrowingFile)
     platform::DosTextFile file;
     ASSERT_EQ(file.open(path.c_str()), 0);
     file.stopAtPresentSize();
-    std::ofstream(path, std::ios::app) << std::string(100000, 'g');
+    scratch_.append("grows.txt", std::string(100000, 'g'));
     std::string got;
     unsigned char buf[4096];
     while (std::size_t n = file.read(buf, sizeof buf))

@@ -72,8 +72,7 @@ protected:
     // A shell script in the scratch folder, for commands that misbehave on purpose.
     std::string script(const std::string& name, const std::string& body) const
     {
-        std::string path = dir_ + "/" + name;
-        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+        const std::string path = scratch_.write(name, "#!/bin/sh\n" + body + "\n");
         chmod(path.c_str(), 0755);
         return path;
     }
@@ -131,9 +130,8 @@ class PrinterBytes : public PrinterTest, public ::testing::WithParamInterface<By
 
 TEST_P(PrinterBytes, ReachAFile)
 {
-    std::string out = dir_ + "/out.prn";
     // A file keeps what was printed before: each copy follows the last, as on paper.
-    std::ofstream(out) << "earlier copy|";
+    const std::string out = scratch_.write("out.prn", "earlier copy|");
     target(out);
     ASSERT_TRUE(print(GetParam().sent));
     EXPECT_EQ(visible(fileBytes(out)), visible("earlier copy|" + GetParam().received));
@@ -254,13 +252,12 @@ TEST_F(PrinterTest, ResolveTargetTakesTheSettingAsItStands)
 // the same choice; it is never a file name.
 TEST_F(PrinterTest, ChoiceOrderSettingThenDeviceThenSpooler)
 {
-    const std::string device = dir_ + "/lp0", missing = dir_ + "/no-lp0";
-    std::ofstream(device) << "";
+    const std::string device = scratch_.write("lp0", ""), missing = dir_ + "/no-lp0";
     std::string withLp = dir_ + "/bin", withoutLp = dir_ + "/empty";
     fs::create_directories(withLp);
     fs::create_directories(withoutLp);
-    std::ofstream(withLp + "/lp") << "#!/bin/sh\n";
-    std::ofstream(withoutLp + "/lp") << "not executable\n";
+    scratch_.write("bin/lp", "#!/bin/sh\n");
+    scratch_.write("empty/lp", "not executable\n");
     chmod((withLp + "/lp").c_str(), 0755);
     chmod((withoutLp + "/lp").c_str(), 0644);
 
@@ -426,8 +423,7 @@ TEST_F(PrinterTest, DeviceWithoutPermissionFallsBackToTheSpooler)
 {
     fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
-    const std::string device = dir_ + "/lp0";
-    std::ofstream(device) << "";
+    const std::string device = scratch_.write("lp0", "");
     chmod(device.c_str(), 0600);
     fs::create_directories(dir_ + "/spool");
     fs::create_directories(dir_ + "/bin");
@@ -471,8 +467,7 @@ TEST_F(PrinterTest, DeviceWithoutPermissionFallsBackToTheSpooler)
 // ever: it is refused and left untouched.
 TEST_F(PrinterTest, TheSourceItselfIsRefusedAndLeftAlone)
 {
-    const std::string source = dir_ + "/B.TXT", other = dir_ + "/other.prn";
-    std::ofstream(source) << "bulletin\n";
+    const std::string source = scratch_.write("B.TXT", "bulletin\n"), other = dir_ + "/other.prn";
     ASSERT_EQ(::link(source.c_str(), (dir_ + "/hard").c_str()), 0);
     ASSERT_EQ(::symlink(source.c_str(), (dir_ + "/soft").c_str()), 0);
     struct stat st {};
