@@ -343,13 +343,7 @@ TEST(InputLine, TheCursorShowsOnlyWhileTheFieldHasTheFocus)
 }
 
 // The field's cells as a Unicode terminal shows them.
-std::string fieldCells(const HeadlessDriver& d)
-{
-    platform::ScreenBuffer row(12, 1);
-    for (int i = 0; i < 12; ++i)
-        row.at(i, 0) = d.screen().at(fieldX + i, fieldY);
-    return row.rowUtf8(0);
-}
+std::string fieldCells(const HeadlessDriver& d) { return glyphText(d, fieldX, fieldY, 12); }
 
 TEST(InputLine, WideAndOtherUnicodeCharactersOnScreen)
 {

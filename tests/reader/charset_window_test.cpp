@@ -16,20 +16,11 @@ namespace {
 using platform::Charset;
 using platform::HeadlessDriver;
 
-// Screen rows as a Unicode terminal shows them, from column x on for n cells.
-std::string cells(const HeadlessDriver& d, int x, int y, int n)
-{
-    platform::ScreenBuffer row(n, 1);
-    for (int i = 0; i < n; ++i)
-        row.at(i, 0) = d.screen().at(x + i, y);
-    return row.rowUtf8(0);
-}
-
 void expectPicture(const HeadlessDriver& d, int x, int top, int n,
                    const std::vector<std::string>& rows)
 {
     for (std::size_t i = 0; i < rows.size(); ++i)
-        EXPECT_EQ(cells(d, x, top + static_cast<int>(i), n), rows[i]) << "row " << top + i;
+        EXPECT_EQ(glyphText(d, x, top + static_cast<int>(i), n), rows[i]) << "row " << top + i;
 }
 
 ScopedSettings text(Charset charset, int tabs = 0)
@@ -71,7 +62,7 @@ TEST(CharsetWindow, Utf8BulletinAtBothEdgesOfTheWindow)
                           "║xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
                       });
         // The wide character from column 75 would need the viewer's last column and one more.
-        EXPECT_EQ(cells(d, 70, 7, 8), "xxxxxx ▒");
+        EXPECT_EQ(glyphText(d, 70, 7, 8), "xxxxxx ▒");
     });
     // Seven columns to the right: the first wide character is cut by the left edge.
     for (int i = 0; i < 7; ++i)
@@ -83,7 +74,7 @@ TEST(CharsetWindow, Utf8BulletinAtBothEdgesOfTheWindow)
                           "║ 本語 and 😀 emoji           ",
                           "║é ñ, bad: ���!               ",
                       });
-        EXPECT_EQ(cells(d, 64, 7, 14), "xxxxx日end   ▒");
+        EXPECT_EQ(glyphText(d, 64, 7, 14), "xxxxx日end   ▒");
     });
     p.driver().key(kbEsc).key(kbAltX);
     p.run();
@@ -95,7 +86,7 @@ TEST(CharsetWindow, Latin1BulletinWithWindows1252Punctuation)
     ScopedSettings s = text(Charset::Latin1);
     Reader p("Caf\xE9", "Caf\xE9 \x96 \xA3"
                         "1.80 na\xEFve \x80 \x93quoted\x94 \x85\n\x81\x1b\n");
-    p.driver().check([](const HeadlessDriver& d) { EXPECT_EQ(cells(d, 8, 8, 6), " Café "); });
+    p.driver().check([](const HeadlessDriver& d) { EXPECT_EQ(glyphText(d, 8, 8, 6), " Café "); });
     p.driver().key(kbEnter).check([](const HeadlessDriver& d) {
         expectPicture(d, 0, 4, 40,
                       {
@@ -116,7 +107,7 @@ TEST(CharsetWindow, Utf8TitleInTheList)
     // The banner line's view is as wide as the columns it shows and its line feed: ten.
     p.dir.write("QXMSG.DAT", "Caf\xC3\xA9 news\n\n");
     p.driver().check([](const HeadlessDriver& d) {
-        EXPECT_EQ(cells(d, 34, 1, 12), "░Café news ░");
+        EXPECT_EQ(glyphText(d, 34, 1, 12), "░Café news ░");
         expectPicture(d, 7, 7, 30,
                       {
                           "╔═[■]═══════════════════ Selec",
@@ -140,7 +131,7 @@ TEST(CharsetWindow, TabStopsAndTheSearchCountColumnsShown)
     });
     // "emoji" starts in column 15 of the third line: 6, then two wide characters, then " and ".
     p.driver().text("/").text("emoji").key(kbEnter).check([](const HeadlessDriver& d) {
-        EXPECT_EQ(cells(d, 1, 4, 24), "Wide: 日本 and emoji    ");
+        EXPECT_EQ(glyphText(d, 1, 4, 24), "Wide: 日本 and emoji    ");
         const std::uint8_t normal = d.attr(1, 4);
         for (int x = 16; x < 21; ++x)
             EXPECT_NE(d.attr(x, 4), normal) << "column " << x;
@@ -153,9 +144,9 @@ TEST(CharsetWindow, TabStopsAndTheSearchCountColumnsShown)
 TEST(CharsetWindow, DefaultsStayCodePage437ByteForByte)
 {
     Reader p("Caf\xC3\xA9", "Caf\xC3\xA9\ta\n");
-    p.driver().check([](const HeadlessDriver& d) { EXPECT_EQ(cells(d, 8, 8, 7), " Caf├⌐ "); });
+    p.driver().check([](const HeadlessDriver& d) { EXPECT_EQ(glyphText(d, 8, 8, 7), " Caf├⌐ "); });
     p.driver().key(kbEnter).check(
-        [](const HeadlessDriver& d) { EXPECT_EQ(cells(d, 1, 4, 8), "Caf├⌐○a "); });
+        [](const HeadlessDriver& d) { EXPECT_EQ(glyphText(d, 1, 4, 8), "Caf├⌐○a "); });
     p.run();
 }
 

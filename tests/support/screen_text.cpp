@@ -18,6 +18,14 @@ std::string utf8Text(const platform::HeadlessDriver& d, int x, int y, int length
     return toUtf8(d.text(x, y, length));
 }
 
+std::string glyphText(const platform::HeadlessDriver& d, int x, int y, int length)
+{
+    std::string s;
+    for (int i = 0; i < length; ++i)
+        platform::appendGlyphUtf8(s, d.screen().at(x + i, y).ch);
+    return s;
+}
+
 std::string screenDump(const platform::HeadlessDriver& d)
 {
     std::string s;

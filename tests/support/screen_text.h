@@ -14,6 +14,9 @@ std::string toUtf8(const std::string& cp437);
 
 std::string utf8Row(const platform::HeadlessDriver& d, int y);
 std::string utf8Text(const platform::HeadlessDriver& d, int x, int y, int length);
+// The same cells as a Unicode terminal shows them: characters that CP437 lacks, wide
+// characters and combining marks as they are, not as their CP437 stand-ins.
+std::string glyphText(const platform::HeadlessDriver& d, int x, int y, int length);
 
 // All rows, for failure messages.
 std::string screenDump(const platform::HeadlessDriver& d);
