@@ -142,15 +142,12 @@ void TGroup::insertBefore(TView* p, TView* target)
     TRect r = p->getBounds();
     centre(r, p->options, size);
     p->origin = r.a;
-    // A view comes in at its designed place, unless it has been placed in an owner before.
-    if (!p->designedOwnerKnown_) {
-        p->designed_ = p->getBounds();
-        p->designedOwnerSize_ = size;
-        p->designedOwnerKnown_ = true;
-    }
     auto at = target ? std::find(views_.begin(), views_.end(), target) : views_.end();
     views_.insert(at, p);
     p->owner = this;
+    // A view comes in at its designed place, unless it has been placed in an owner before.
+    if (!p->designedOwnerKnown_)
+        p->setDesigned();
     if ((p->options & ofSelectable) && (p->state & sfVisible))
         resetCurrent();
     drawView();
