@@ -12,10 +12,27 @@
 #include "platform/terminal_driver.h"
 
 namespace {
-constexpr std::uint8_t lineColor = 0x4F;     // white on red
-constexpr std::uint8_t keyColor = 0x4E;      // yellow on red
-constexpr std::uint8_t busyColor = 0x70;     // black on grey, as the status line
-constexpr std::uint8_t busyKeyColor = 0x74;  // red on grey
+// The attributes of the bottom row: its text, and its highlighted keys.
+struct LineLooks {
+    std::uint8_t text, key;
+};
+
+// A fault or a message: white on red, keys yellow. Without colour, plain with bold keys,
+// standing out from the reverse status line it covers.
+LineLooks faultLooks()
+{
+    return TProgram::appPalette == AppPalette::monochrome ? LineLooks{0x07, 0x0F}
+                                                          : LineLooks{0x4F, 0x4E};
+}
+
+// A busy line: as the status line, black on grey with red keys; without colour reverse
+// with bold keys.
+LineLooks busyLooks()
+{
+    return TProgram::appPalette == AppPalette::monochrome ? LineLooks{0x70, 0x78}
+                                                          : LineLooks{0x70, 0x74};
+}
+
 constexpr const char* answers = "~Enter~ Retry  ~Esc~ Cancel";
 constexpr const char* cancelKey = "~Esc~ Cancel";
 // A job shorter than this shows nothing.
@@ -30,8 +47,7 @@ std::vector<platform::Glyph> glyphsOf(const char* text)
     return glyphs;
 }
 
-void showLine(std::span<const platform::Glyph> message, const char* keys, int gap,
-              std::uint8_t color, std::uint8_t keyAttr)
+void showLine(std::span<const platform::Glyph> message, const char* keys, int gap, LineLooks looks)
 {
     TProgram* app = TProgram::application;
     platform::TerminalDriver* t = platform::terminal();
@@ -41,16 +57,8 @@ void showLine(std::span<const platform::Glyph> message, const char* keys, int ga
     int y = screen.height() - 1;
     if (y < 0)
         return;
-    if (TProgram::appPalette == AppPalette::monochrome) {
-        // Without colour, the looks of the monochrome palette: a fault or a message plain
-        // with bold keys, standing out from the reverse status line it covers; the busy line
-        // reverse with bold keys, as the status line itself.
-        const bool busy = color == busyColor;
-        color = busy ? 0x70 : 0x07;
-        keyAttr = busy ? 0x78 : 0x0F;
-    }
     TDrawBuffer b;
-    b.moveChar(0, ' ', color, screen.width());
+    b.moveChar(0, ' ', looks.text, screen.width());
     int n = 1;
     const int end = std::min(screen.width(), maxViewWidth);
     for (platform::Glyph g : message) {
@@ -63,7 +71,7 @@ void showLine(std::span<const platform::Glyph> message, const char* keys, int ga
         n += w;
     }
     if (keys)
-        b.moveCStr(n + gap, keys, static_cast<std::uint16_t>(keyAttr << 8 | color));
+        b.moveCStr(n + gap, keys, static_cast<std::uint16_t>(looks.key << 8 | looks.text));
     for (int x = 0; x < screen.width() && x < maxViewWidth; ++x)
         screen.at(x, y) = b.data[x];
     t->flush(screen);
@@ -101,7 +109,7 @@ bool systemErrorLine(const char* message)
     if (!app || !t)
         return false;
     app->paintScreen();
-    showLine(glyphsOf(message), answers, 2, lineColor, keyColor);
+    showLine(glyphsOf(message), answers, 2, faultLooks());
     bool retry = false;
     for (;;) {
         platform::InputEvent in = t->read(-1);
@@ -113,7 +121,7 @@ bool systemErrorLine(const char* message)
             if (in.keyCode == kbEsc)
                 break;
         } else if (repaintsFor(in)) {
-            showLine(glyphsOf(message), answers, 2, lineColor, keyColor);
+            showLine(glyphsOf(message), answers, 2, faultLooks());
         } else if (in.type == platform::InputEvent::Type::Hangup) {
             break;
         }
@@ -143,7 +151,7 @@ void systemMessageLine(std::span<const platform::Glyph> message)
                        text.end() - static_cast<std::ptrdiff_t>(room - 3 - head));
             text.insert(text.begin() + static_cast<std::ptrdiff_t>(head), 3, '.');
         }
-        showLine(text, nullptr, 0, lineColor, keyColor);
+        showLine(text, nullptr, 0, faultLooks());
     };
     show();
     for (;;) {
@@ -178,7 +186,7 @@ bool TBusyLine::cancelled()
     }
     // Shown again every time: a fault line may have taken the row meanwhile. Only what
     // differs from the terminal's screen is sent.
-    showLine(glyphsOf(text_), cancelKey, 1, busyColor, busyKeyColor);
+    showLine(glyphsOf(text_), cancelKey, 1, busyLooks());
     for (;;) {
         platform::InputEvent in = t->read(0);
         switch (in.type) {
@@ -190,7 +198,7 @@ bool TBusyLine::cancelled()
         case platform::InputEvent::Type::Hangup: return cancelled_ = true;
         default:
             if (repaintsFor(in))
-                showLine(glyphsOf(text_), cancelKey, 1, busyColor, busyKeyColor);
+                showLine(glyphsOf(text_), cancelKey, 1, busyLooks());
             break;
         }
     }
