@@ -19,14 +19,6 @@ std::string configRecord(std::string_view file, std::string_view title, std::str
     return r + "\n";
 }
 
-std::string textLines(const std::vector<std::string>& lines, std::string_view end)
-{
-    std::string out;
-    for (const std::string& line : lines)
-        out.append(line).append(end);
-    return out;
-}
-
 ProgramRun programRun(const fs::path& dir, std::vector<std::string> args, PtyOptions options,
                       std::string_view today, std::string_view printerFile)
 {

@@ -33,9 +33,6 @@ ProgramRun programRun(const std::filesystem::path& dir, std::vector<std::string>
                       PtyOptions options, std::string_view today = kToday,
                       std::string_view printerFile = "printer.out");
 
-// Lines joined with the given line end, the last one ended too.
-std::string textLines(const std::vector<std::string>& lines, std::string_view end = "\n");
-
 class ProgramTest : public ::testing::Test {
 protected:
     std::filesystem::path path(const std::string& name) const { return dir / name; }

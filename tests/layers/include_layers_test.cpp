@@ -98,18 +98,10 @@ std::vector<std::string> layerFaults(const fs::path& src)
     return faults;
 }
 
-std::string joined(const std::vector<std::string>& lines)
-{
-    std::string s;
-    for (const std::string& l : lines)
-        s += l + "\n";
-    return s;
-}
-
 TEST(IncludeLayers, TheSourcesKeepToTheTable)
 {
     const std::vector<std::string> faults = layerFaults(fs::path(QUILLORY_SOURCE_DIR) / "src");
-    EXPECT_TRUE(faults.empty()) << joined(faults);
+    EXPECT_TRUE(faults.empty()) << textLines(faults);
 }
 
 TEST(IncludeLayers, EachKindOfCrossingIsReported)
@@ -131,7 +123,7 @@ TEST(IncludeLayers, EachKindOfCrossingIsReported)
     dir.write("src/extra/thing.cpp", "\n");
     dir.write("src/reader/notes.txt", "#include \"app/x.h\"\n");
 
-    EXPECT_EQ(joined(layerFaults("src")),
+    EXPECT_EQ(textLines(layerFaults("src")),
               "src/extra/thing.cpp: not in a folder of the layer table\n"
               "src/framework/group.cpp:1: framework may not include \"group.h\"\n"
               "src/platform/clock.h:2: platform may not include \"framework/view.h\"\n"

@@ -50,10 +50,7 @@ std::string directory()
         lines.push_back("filler " + std::to_string(i));
     lines.push_back(std::string(90, '.') + "Abbott");
     lines.push_back("Zed Abbott");
-    std::string s;
-    for (const std::string& l : lines)
-        s += l + "\n";
-    return s;
+    return textLines(lines);
 }
 
 struct Finder : ProgramRun {

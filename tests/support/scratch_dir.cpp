@@ -55,3 +55,11 @@ std::string fileBytes(const fs::path& path)
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+std::string textLines(const std::vector<std::string>& lines, std::string_view end)
+{
+    std::string out;
+    for (const std::string& line : lines)
+        out.append(line).append(end);
+    return out;
+}

@@ -1,6 +1,8 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // A fresh directory in the system's temporary folder, for the files of one test: the test runs
 // in it (it is the current directory while the object lives), and it goes afterwards with
@@ -31,3 +33,6 @@ private:
 
 // The bytes of the file at this path; empty when there is no such file.
 std::string fileBytes(const std::filesystem::path& path);
+
+// Lines joined with the given line end, the last one ended too.
+std::string textLines(const std::vector<std::string>& lines, std::string_view end = "\n");
