@@ -34,12 +34,12 @@ std::string run(const char* path, platform::Charset charset, int& status)
     return text;
 }
 
-std::string records(int n, const std::string& from, int first = 1)
+// Records B1.TXT "Bulletin 1" to Bn.TXT "Bulletin n", each current from 2000 to 2092.
+std::string records(int n)
 {
     std::string s;
-    for (int i = first; i < first + n; ++i)
-        s += "B" + std::to_string(i) + ".TXT,Bulletin " + std::to_string(i) + ",R," + from +
-             ",921231\n";
+    for (int i = 1; i <= n; ++i)
+        s += "B" + std::to_string(i) + ".TXT,Bulletin " + std::to_string(i) + ",R,000101,921231\n";
     return s;
 }
 
@@ -160,7 +160,7 @@ TEST(ConfigCheck, ReportsEachRecordAsTheListReadsIt)
          "and is ignored\n"
          "C.DAT: today 2026-12-22: 1 listed, 0 expired, 0 not yet current; no error box, 1 warning\n",
          0},
-        {"more than twenty current records", records(25, "000101") + "B26.TXT,Broken", twentySix,
+        {"more than twenty current records", records(25) + "B26.TXT,Broken", twentySix,
          [] {
              std::string s;
              for (int i = 1; i <= 20; ++i)
