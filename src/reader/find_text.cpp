@@ -63,6 +63,15 @@ std::vector<ShownMatch> glyphMatches(std::string_view line, std::span<const plat
     return matches;
 }
 
+// CP437 bytes as the glyphs they show.
+FindText glyphsOf(std::string_view text)
+{
+    FindText glyphs;
+    for (char c : text)
+        glyphs.push_back(static_cast<unsigned char>(c));
+    return glyphs;
+}
+
 // The text in CP437 bytes; nullopt when it holds a character that CP437 lacks.
 std::optional<std::string> cp437Text(std::span<const platform::Glyph> text)
 {
@@ -110,26 +119,22 @@ std::vector<int> matchColumns(std::string_view line, std::string_view text)
 std::vector<ShownMatch> shownMatches(std::string_view line, std::string_view text,
                                      const TextStyle& style)
 {
+    if (!style.plain())
+        return glyphMatches(line, glyphsOf(text), style);
     std::vector<ShownMatch> matches;
-    if (style.plain()) {
-        for (int column : matchColumns(line, text))
-            matches.push_back({column, static_cast<int>(text.size())});
-        return matches;
-    }
-    FindText glyphs;
-    for (char c : text)
-        glyphs.push_back(static_cast<unsigned char>(c));
-    return glyphMatches(line, glyphs, style);
+    for (int column : matchColumns(line, text))
+        matches.push_back({column, static_cast<int>(text.size())});
+    return matches;
 }
 
 std::vector<ShownMatch> shownMatches(std::string_view line, std::span<const platform::Glyph> text,
                                      const TextStyle& style)
 {
+    if (!style.plain())
+        return glyphMatches(line, text, style);
     if (const auto bytes = cp437Text(text))
         return shownMatches(line, *bytes, style);
-    if (style.plain())
-        return {};  // a line shown in CP437 shows none of its characters
-    return glyphMatches(line, text, style);
+    return {};  // a line shown in CP437 shows none of its characters
 }
 
 int columnToShow(int first, int width, int column, int length)
@@ -178,10 +183,11 @@ std::optional<LineMatch> findLine(const char* const* lines, int count, std::stri
 {
     if (text.empty())
         return std::nullopt;
+    // Shown otherwise, the text is turned into glyphs once, not again for every line.
+    if (!style.plain())
+        return findLine(lines, count, glyphsOf(text), from, forward, style);
     return firstLineWith(lines, count, from, forward,
                          [&](std::string_view line) -> std::optional<ShownMatch> {
-                             if (!style.plain())
-                                 return firstOf(shownMatches(line, text, style));
                              if (auto column = findInLine(line, text))
                                  return ShownMatch{*column, static_cast<int>(text.size())};
                              return std::nullopt;
@@ -192,10 +198,13 @@ std::optional<LineMatch> findLine(const char* const* lines, int count,
                                   std::span<const platform::Glyph> text, int from, bool forward,
                                   const TextStyle& style)
 {
-    if (const auto bytes = cp437Text(text))
-        return findLine(lines, count, *bytes, from, forward, style);
-    if (style.plain())
+    if (text.empty())
+        return std::nullopt;
+    if (style.plain()) {
+        if (const auto bytes = cp437Text(text))
+            return findLine(lines, count, *bytes, from, forward, style);
         return std::nullopt;  // a line shown in CP437 shows none of its characters
+    }
     return firstLineWith(lines, count, from, forward, [&](std::string_view line) {
         return firstOf(glyphMatches(line, text, style));
     });
