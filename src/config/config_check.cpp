@@ -1,7 +1,7 @@
 #include "config/config_check.h"
 
+#include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <string>
 
 #include "config/config_reader.h"
@@ -188,17 +188,11 @@ void Report::record(const ConfigRecord& r)
     static const char* const leftTo[5] = {"the title", "the code", "param1", "param2",
                                           "the next record"};
     static const int budgets[5] = {40, 54, 1, 6, 6};
-    // In a record at fault, the field at fault and those after it are told by the error (a
-    // cut title by the code's).
-    int lastToTell = 4;
-    if (r.state == State::fault) {
-        static const int fieldOf[] = {0, 0, 0, 1, 1, 0, 2, 3, 4};  // by fault kind
-        const auto kind = static_cast<std::size_t>(r.fault->kind);
-        lastToTell = (kind < std::size(fieldOf) ? fieldOf[kind] : 0) - 1;
-        if (r.fault->kind == ConfigFaultKind::code)
-            lastToTell = 0;
-    }
-    for (int i = 0; i < r.fieldsRead && i <= lastToTell; ++i)
+    // In a record at fault, the field at fault is not among those read, and the error tells
+    // of it; a code at fault may have been read, and its error tells of a cut title too.
+    const bool codeFault = r.state == State::fault && r.fault->kind == ConfigFaultKind::code;
+    const int toTell = codeFault ? std::min(r.fieldsRead, 1) : r.fieldsRead;
+    for (int i = 0; i < toTell; ++i)
         if (r.filled[i])
             warn(r.line, std::string(fieldNames[i]) + " is cut: it runs past its " +
                              std::to_string(budgets[i]) + (budgets[i] == 1 ? " byte" : " bytes") +
