@@ -11,8 +11,9 @@ class Utf8Characters {
 public:
     explicit Utf8Characters(platform::DosTextFile& file) : file_(file) {}
 
-    // The next character's bytes (1 to 4) into `out`; 0 at the end of the data.
-    int next(unsigned char (&out)[4], char32_t& ch)
+    // The next character's bytes (1 to 4) into `out`, and the character they decode to; 0 at
+    // the end of the data.
+    int next(unsigned char (&out)[4], platform::TextChar& t)
     {
         const int lead = byte();
         if (lead < 0)
@@ -28,16 +29,13 @@ public:
             if ((c & 0xC0) != 0x80)
                 break;
         }
-        const int len =
-            platform::utf8Sequence(std::string_view(reinterpret_cast<const char*>(out), n), ch);
-        if (len == n)
-            return n;
+        t = platform::decodeChar(std::string_view(reinterpret_cast<const char*>(out), n),
+                                 platform::Charset::Utf8);
         // Not a whole sequence: the lead byte alone is one (invalid) character and the
         // bytes after it are read again as characters of their own.
-        for (int i = n - 1; i >= 1; --i)
+        for (int i = n - 1; i >= t.bytes; --i)
             giveBack(out[i]);
-        ch = 0xFFFD;
-        return 1;
+        return t.bytes;
     }
     void giveBack(unsigned char b) { back_[backCount_++] = b; }
 
@@ -48,14 +46,6 @@ private:
     unsigned char back_[8] = {};
     int backCount_ = 0;
 };
-
-// A combining mark or a format character: it takes no cell of its own.
-bool takesNoCell(const unsigned char* bytes, int n)
-{
-    const platform::TextChar t = platform::decodeChar(
-        std::string_view(reinterpret_cast<const char*>(bytes), n), platform::Charset::Utf8);
-    return t.hidden || t.width == 0;
-}
 
 }  // namespace
 
@@ -97,9 +87,10 @@ BulletinRead readBulletin(const char* fileName, int maxLines, platform::Charset 
         int joined = 0;   // zero-width characters in a row, not counted
         bool any = false;
         unsigned char bytes[4];
-        char32_t ch = 0;
-        for (int n; (n = chars.next(bytes, ch)) > 0;) {
-            const bool noCell = takesNoCell(bytes, n);
+        platform::TextChar t;
+        for (int n; (n = chars.next(bytes, t)) > 0;) {
+            // A combining mark or a format character takes no cell of its own.
+            const bool noCell = t.hidden || t.width == 0;
             const bool joins = noCell && joined < maxJoined;
             // A full line takes only what joins its last character; the rest, a line feed
             // too, is the next line's.
