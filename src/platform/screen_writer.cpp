@@ -220,15 +220,25 @@ bool ScreenWriter::crossesNoMargin(int fromY, int toY) const
 }
 
 // The shortest way there: the absolute move, or from where the cursor is, rows up or down and
-// then a column (column 0, a few columns left, some right, or the column itself).
-std::string ScreenWriter::moveBytes(int y, int x) const
+// then a column (column 0, a few columns left, some right, or the column itself). `absolute`
+// (when given) tells whether the absolute move was the shortest.
+std::string ScreenWriter::moveBytes(int y, int x, bool* absolute) const
 {
     std::string best = codes_.moveTo(y, x);
+    if (absolute)
+        *absolute = true;
     if (cursorY_ < 0 || cursorX_ < 0)
         return best;
+    auto consider = [&](const std::string& vertical, const std::string& across) {
+        if (vertical.size() + across.size() < best.size()) {
+            best = vertical + across;
+            if (absolute)
+                *absolute = false;
+        }
+    };
     if (!relativeMoves_) {
-        if (y == cursorY_ && codes_.moveToColumn && codes_.moveToColumn(x).size() < best.size())
-            return codes_.moveToColumn(x);
+        if (y == cursorY_ && codes_.moveToColumn)
+            consider("", codes_.moveToColumn(x));
         return best;
     }
     std::string vertical;
@@ -240,24 +250,20 @@ std::string ScreenWriter::moveBytes(int y, int x) const
         if (vertical.size() >= best.size())
             return best;
     }
-    auto consider = [&](const std::string& across) {
-        if (vertical.size() + across.size() < best.size())
-            best = vertical + across;
-    };
     if (x == cursorX_)
-        consider("");
+        consider(vertical, "");
     if (x == 0 && !codes_.carriageReturn.empty())
-        consider(codes_.carriageReturn);
+        consider(vertical, codes_.carriageReturn);
     if (x < cursorX_ && !codes_.cursorLeft.empty() && cursorX_ - x <= 4) {
         std::string left;
         for (int i = x; i < cursorX_; ++i)
             left += codes_.cursorLeft;
-        consider(left);
+        consider(vertical, left);
     }
     if (x > cursorX_ && codes_.cursorRight)
-        consider(codes_.cursorRight(x - cursorX_));
+        consider(vertical, codes_.cursorRight(x - cursorX_));
     if (codes_.moveToColumn)
-        consider(codes_.moveToColumn(x));
+        consider(vertical, codes_.moveToColumn(x));
     return best;
 }
 
@@ -272,10 +278,10 @@ void ScreenWriter::moveTo(int y, int x)
 {
     if (cursorY_ == y && cursorX_ == x)
         return;
-    const std::string bytes = moveBytes(y, x);
+    bool absolute = false;
+    out_ += moveBytes(y, x, &absolute);
     // Only the absolute move makes the cursor's place certain again.
-    relativeMoves_ = relativeMoves_ || bytes == codes_.moveTo(y, x);
-    out_ += bytes;
+    relativeMoves_ = relativeMoves_ || absolute;
     cursorY_ = y;
     cursorX_ = x;
 }

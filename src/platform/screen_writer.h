@@ -105,7 +105,7 @@ private:
     void writeRow(const ScreenBuffer& next, int y);
     void writeStrips(const ScreenBuffer& next);
     void moveTo(int y, int x);
-    std::string moveBytes(int y, int x) const;
+    std::string moveBytes(int y, int x, bool* absolute = nullptr) const;
     bool crossesNoMargin(int fromY, int toY) const;
     void setStyle(std::uint8_t attr);
     void appendSgr(std::string_view code);
