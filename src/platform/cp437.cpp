@@ -1,6 +1,7 @@
 #include "platform/cp437.h"
 
 #include <array>
+#include <unordered_map>
 
 namespace platform {
 
@@ -117,10 +118,15 @@ std::optional<std::uint8_t> cp437FromUnicode(char32_t c)
 {
     if (c >= 32 && c < 127)
         return static_cast<std::uint8_t>(c);
-    // Typed characters are rare enough that a scan of the table does.
-    for (int b = 1; b < 255; ++b)
-        if (cp437ToUnicode(static_cast<std::uint8_t>(b)) == c)
-            return static_cast<std::uint8_t>(b);
+    // Found once: decoding text asks this for every character beyond ASCII.
+    static const std::unordered_map<char32_t, std::uint8_t> bytes = [] {
+        std::unordered_map<char32_t, std::uint8_t> m;
+        for (int b = 1; b < 255; ++b)
+            m.emplace(cp437ToUnicode(static_cast<std::uint8_t>(b)), static_cast<std::uint8_t>(b));
+        return m;
+    }();
+    if (auto it = bytes.find(c); it != bytes.end())
+        return it->second;
     return std::nullopt;
 }
 

@@ -24,18 +24,6 @@ ClusterTable& clusterTable()
 // Beyond this many distinct clusters a new one shows its base character alone.
 constexpr std::size_t maxClusters = 1u << 20;
 
-// The CP437 byte of each character of the upper half of Latin-1 and of the other CP437 glyphs,
-// found once, so that decoding does not scan the table for every character.
-struct ReverseCp437 {
-    std::unordered_map<char32_t, std::uint8_t> bytes;
-    ReverseCp437()
-    {
-        for (int b = 128; b < 255; ++b)
-            bytes.emplace(cp437ToUnicode(static_cast<std::uint8_t>(b)),
-                          static_cast<std::uint8_t>(b));
-    }
-};
-
 // A letter and one combining mark that Latin-1 has as one character (text written in
 // decomposed form, as some systems save it): that character, else 0.
 char32_t composeLatin1(char32_t base, char32_t mark)
@@ -70,10 +58,10 @@ Glyph glyphOf(char32_t c, bool wide)
 {
     if (c < 0x80)
         return c;
-    static const ReverseCp437 reverse;
+    // Only bytes of the upper half: below 128 a glyph is the character of that value.
     if (!wide) {
-        if (auto it = reverse.bytes.find(c); it != reverse.bytes.end())
-            return it->second;
+        if (auto byte = cp437FromUnicode(c); byte && *byte >= 0x80)
+            return *byte;
     }
     return (kGlyphUnicode + c) | (wide ? kGlyphWide : 0);
 }
