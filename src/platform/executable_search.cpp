@@ -1,8 +1,9 @@
 #include "platform/executable_search.h"
 
-#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/settings.h"
 
 namespace platform {
 
@@ -39,8 +40,7 @@ std::string findExecutable(const std::string& name, const std::string& dirs)
 
 bool executableOnPath(const char* name)
 {
-    const char* path = std::getenv("PATH");
-    return !findExecutable(name, path ? path : "/usr/bin:/bin").empty();
+    return !findExecutable(name, Settings::fromEnvironment().searchPath).empty();
 }
 
 }  // namespace platform
