@@ -22,8 +22,6 @@ namespace {
 constexpr char kMouseOn[] = "\x1b[?1002h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1002l\x1b[?1006l";
 
-bool has(const char* s) { return s != nullptr && s != reinterpret_cast<const char*>(-1); }
-
 }  // namespace
 
 bool loadTerminal(TerminalSetup& setup, std::string& error)
@@ -46,14 +44,15 @@ bool loadTerminal(TerminalSetup& setup, std::string& error)
                                    "\" is not known to terminfo or cannot be used";
         return false;
     }
-    if (!has(cursor_address)) {
+    if (!hasCapability(cursor_address)) {
         del_curterm(cur_term);
         error = "terminal type \"" + termName + "\" cannot position the cursor";
         return false;
     }
 
     const char* noColor = std::getenv("NO_COLOR");
-    if (!(noColor && *noColor) && has(set_a_foreground) && has(set_a_background)) {
+    if (!(noColor && *noColor) && hasCapability(set_a_foreground) &&
+        hasCapability(set_a_background)) {
         if (max_colors >= 16)
             setup.colours = ColourDepth::Sixteen;
         else if (max_colors >= 8)
@@ -64,7 +63,7 @@ bool loadTerminal(TerminalSetup& setup, std::string& error)
     setup.cursorOn = capability(cursor_normal);
     setup.cursorOff = capability(cursor_invisible);
     setup.keypadOn = capability(keypad_xmit);
-    if (has(acs_chars) && has(enter_alt_charset_mode))
+    if (hasCapability(acs_chars) && hasCapability(enter_alt_charset_mode))
         setup.acsc = acs_chars;
     // The line-drawing set is the second one (G1) on some entries: enable_acs designates it.
     setup.enter = capability(enter_ca_mode) + capability(ena_acs) + setup.keypadOn +
@@ -73,7 +72,7 @@ bool loadTerminal(TerminalSetup& setup, std::string& error)
                   capability(exit_alt_charset_mode) + setup.cursorOn;
     // On a terminal without an alternate screen (the Linux console, a VT100) the program's
     // last screen would stay after it ends: it is cleared, the cursor home.
-    setup.clearOnLeaving = !has(enter_ca_mode) || !*enter_ca_mode;
+    setup.clearOnLeaving = !hasCapability(enter_ca_mode) || !*enter_ca_mode;
     if (setup.clearOnLeaving)
         setup.leaveScreen = capability(clear_screen);
     setup.leaveScreen += capability(exit_ca_mode) + capability(keypad_local);
@@ -83,7 +82,7 @@ bool loadTerminal(TerminalSetup& setup, std::string& error)
 std::string TerminalSetup::leaveFor(int rows) const
 {
     // The screen writer leaves its last scrolling region set: the whole screen is given back.
-    const std::string region = has(change_scroll_region) && rows > 0
+    const std::string region = hasCapability(change_scroll_region) && rows > 0
                                    ? capability(tiparm(change_scroll_region, 0, rows - 1))
                                    : "";
     if (clearOnLeaving)

@@ -10,7 +10,7 @@ namespace platform {
 std::string capability(const char* s)
 {
     std::string out;
-    if (!s || s == reinterpret_cast<const char*>(-1))
+    if (!hasCapability(s))
         return out;
     for (const char* p = s; *p; ++p) {
         if (p[0] == '$' && p[1] == '<') {
@@ -53,7 +53,7 @@ void terminfoCodes(TerminalCodes& c, ColourDepth colours,
     // Relative moves and scrolls with one count, in the ANSI form where the entry has it: a
     // count of 1 is then left out, as the form allows.
     auto counted = [&](const char* cap, char final) -> std::function<std::string(int)> {
-        if (!cap || cap == reinterpret_cast<const char*>(-1))
+        if (!hasCapability(cap))
             return {};
         if (capability(tiparm(cap, 5)) == ansi("5", final))
             return [ansi, final](int n) { return ansi(n == 1 ? "" : std::to_string(n), final); };

@@ -20,5 +20,10 @@ void terminfoCodes(TerminalCodes& c, ColourDepth colours,
 // A capability's bytes as the terminal must get them, terminfo's padding marks ("$<5>") taken
 // out; empty for a capability the terminal lacks.
 std::string capability(const char* s);
+// Whether a string capability is there: terminfo gives null or -1 for one it does not have.
+inline bool hasCapability(const char* s)
+{
+    return s != nullptr && s != reinterpret_cast<const char*>(-1);
+}
 
 }  // namespace platform

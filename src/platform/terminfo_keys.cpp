@@ -4,6 +4,7 @@
 
 #include "platform/bios_keys.h"
 #include "platform/input_decoder.h"
+#include "platform/terminfo_codes.h"
 
 // Last: it defines every terminfo capability name (lines, columns, hangup, ...) as a macro.
 #include <term.h>
@@ -47,7 +48,7 @@ void mapTerminfoKeys(InputDecoder& decoder)
 {
     for (const KeyCapability& k : kKeyCapabilities) {
         const char* s = tigetstr(k.name);
-        if (s != nullptr && s != reinterpret_cast<const char*>(-1))
+        if (hasCapability(s))
             decoder.mapKeyString(s, k.key);
     }
 }
