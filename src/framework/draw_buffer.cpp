@@ -169,10 +169,7 @@ int TDrawBuffer::moveText(int indent, std::string_view text, const TextStyle& st
             lastCell = -1;
             if (c >= skip && c + w <= end) {
                 const int at = indent + c - skip;
-                if (inRange(at))
-                    data[at] = TCell{g, attr};
-                if (w == 2 && inRange(at + 1))
-                    data[at + 1] = TCell{platform::kWideRight, attr};
+                putGlyph(at, g, attr);
                 lastCell = at;
                 return;
             }
@@ -204,6 +201,17 @@ void TDrawBuffer::putChar(int indent, char c)
 {
     if (inRange(indent))
         data[indent].ch = static_cast<std::uint8_t>(c);
+}
+
+int TDrawBuffer::putGlyph(int indent, platform::Glyph g, std::uint8_t attr)
+{
+    if (inRange(indent))
+        data[indent] = TCell{g, attr};
+    if (!platform::isWide(g))
+        return 1;
+    if (inRange(indent + 1))
+        data[indent + 1] = TCell{platform::kWideRight, attr};
+    return 2;
 }
 
 int cstrlen(std::string_view s)

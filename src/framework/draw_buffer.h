@@ -60,6 +60,9 @@ public:
                  int skip, int width);
     void putAttribute(int indent, std::uint8_t attr);
     void putChar(int indent, char c);
+    // One glyph at indent, a wide one over two cells; returns the columns it takes. The
+    // caller sees to it that those columns are the ones wanted.
+    int putGlyph(int indent, platform::Glyph g, std::uint8_t attr);
 
     union {
         TCell data[maxViewWidth];

@@ -51,16 +51,9 @@ void TInputLine::draw()
         const Glyph g = data[static_cast<std::size_t>(i)];
         const auto attr = i >= selStart && i < selEnd ? selColor : color;
         b.putAttribute(x, attr);
-        if (platform::isWide(g)) {
-            if (x + 1 >= end)
-                break;  // cut by the field's end: a blank
-            b.data[x].ch = g;
-            b.data[x + 1].ch = platform::kWideRight;
-            b.putAttribute(x + 1, attr);
-            x += 2;
-        } else {
-            b.data[x++].ch = g;
-        }
+        if (platform::isWide(g) && x + 1 >= end)
+            break;  // cut by the field's end: a blank
+        x += b.putGlyph(x, g, attr);
     }
     if (firstPos > 0) {
         b.putChar(0, '\x11');  // ◄

@@ -62,13 +62,9 @@ void showLine(std::span<const platform::Glyph> message, const char* keys, int ga
     int n = 1;
     const int end = std::min(screen.width(), maxViewWidth);
     for (platform::Glyph g : message) {
-        const int w = platform::isWide(g) ? 2 : 1;
-        if (n + w > end)
+        if (n + (platform::isWide(g) ? 2 : 1) > end)
             break;
-        b.data[n].ch = g;
-        if (w == 2)
-            b.data[n + 1].ch = platform::kWideRight;
-        n += w;
+        n += b.putGlyph(n, g, looks.text);
     }
     if (keys)
         b.moveCStr(n + gap, keys, static_cast<std::uint16_t>(looks.key << 8 | looks.text));
