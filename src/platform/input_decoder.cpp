@@ -371,6 +371,10 @@ void InputDecoder::finishSequence(std::vector<InputEvent>& out)
                        out);
         return;
     }
+    if (!overlong && kind == State::Csi && takeReport(afterEsc)) {
+        takeAltEsc(out);
+        return;
+    }
     // Any other complete sequence that is no key we know types nothing.
     const std::uint16_t key = overlong ? 0 : sequenceKey(afterEsc);
     if (key) {
@@ -379,6 +383,50 @@ void InputDecoder::finishSequence(std::vector<InputEvent>& out)
     } else {
         takeAltEsc(out);
     }
+}
+
+// "[?mode;state$y": the answer to a mode query.
+bool InputDecoder::takeReport(std::string_view afterEsc)
+{
+    if (afterEsc.size() < 7 || afterEsc.substr(0, 2) != "[?" ||
+        afterEsc.substr(afterEsc.size() - 2) != "$y")
+        return false;
+    const std::string_view fields = afterEsc.substr(2, afterEsc.size() - 4);
+    const std::size_t semi = fields.find(';');
+    auto number = [](std::string_view digits, int& n) {
+        if (digits.empty() || digits.size() > kMaxNumberDigits)
+            return false;
+        n = 0;
+        for (char d : digits) {
+            if (d < '0' || d > '9')
+                return false;
+            n = n * 10 + (d - '0');
+        }
+        return true;
+    };
+    int mode = 0, state = 0;
+    if (semi == std::string_view::npos || !number(fields.substr(0, semi), mode) ||
+        !number(fields.substr(semi + 1), state))
+        return false;
+    for (auto& r : modeReports_)
+        if (r.first == mode) {
+            r.second = state;
+            return true;
+        }
+    if (modeReports_.size() < 8)
+        modeReports_.emplace_back(mode, state);
+    return true;
+}
+
+int InputDecoder::takeModeReport(int mode)
+{
+    for (auto it = modeReports_.begin(); it != modeReports_.end(); ++it)
+        if (it->first == mode) {
+            const int state = it->second;
+            modeReports_.erase(it);
+            return state;
+        }
+    return -1;
 }
 
 // `fields` is the "b;x;y" of an SGR mouse report "ESC [ < b ; x ; y M|m".

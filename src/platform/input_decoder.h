@@ -45,6 +45,11 @@ public:
 
     [[nodiscard]] std::uint8_t heldButtons() const { return held_; }
 
+    // The terminal's answer to a DEC private mode query (ESC [ ? mode $ p), "ESC [ ? mode ;
+    // state $ y", types nothing; the last state it gave for `mode` is kept until taken here
+    // (-1: no answer). 0: the mode is unknown, 1/2: set/reset, 3/4: permanently so.
+    [[nodiscard]] int takeModeReport(int mode);
+
 private:
     enum class State : std::uint8_t { Ground, Esc, Csi, Ss3, LinuxFn, X10 };
 
@@ -55,6 +60,7 @@ private:
     void takeAltEsc(std::vector<InputEvent>& out);
     void settle(std::vector<InputEvent>& out);
     void finishSequence(std::vector<InputEvent>& out);
+    bool takeReport(std::string_view afterEsc);
     [[nodiscard]] std::uint16_t sequenceKey(std::string_view afterEsc) const;
     void finishSgrMouse(std::string_view fields, char final, std::vector<InputEvent>& out);
     void finishX10Mouse(std::vector<InputEvent>& out);
@@ -81,6 +87,7 @@ private:
     bool altEsc_ = false;
     std::uint64_t lastMs_ = 0;
     std::uint8_t held_ = 0;
+    std::vector<std::pair<int, int>> modeReports_;  // (mode, state), the latest of each
 };
 
 }  // namespace platform

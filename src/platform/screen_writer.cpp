@@ -31,6 +31,10 @@ std::uint64_t rowHash(const ScreenBuffer& s, int y)
     return h;
 }
 
+// A cell the terminal shows but the writer does not know (brought in between margins without a
+// known background): no buffer holds it (a wide cluster beyond any table), so it is written.
+constexpr Cell kUnknownCell{kGlyphMask, 0};
+
 // Setting and resetting the region and moving there, in cells of the cost below.
 constexpr long scrollOverhead = 16;
 // How many of the likeliest shifts are weighed cell by cell.
@@ -39,6 +43,69 @@ constexpr int shiftCandidates = 2;
 }  // namespace
 
 ScreenWriter::ScreenWriter(TerminalCodes&& codes) : codes_(std::move(codes)) {}
+
+void ScreenWriter::useLeftRightMargins(std::function<std::string(int left, int right)> set,
+                                       std::string reset)
+{
+    codes_.leftRightMargins = std::move(set);
+    codes_.marginsReset = std::move(reset);
+    marginLeft_ = marginRight_ = -1;
+}
+
+void ScreenWriter::setMargins(int left, int right)
+{
+    if (left == 0 && right == shown_.width() - 1) {
+        out_ += codes_.marginsReset;
+        marginLeft_ = marginRight_ = -1;
+    } else {
+        out_ += codes_.leftRightMargins(left, right);
+        marginLeft_ = left;
+        marginRight_ = right;
+    }
+    cursorY_ = cursorX_ = -1;
+}
+
+// Cells fromX..toX are about to be written: narrower margins would wrap them.
+void ScreenWriter::fitMargins(int fromX, int toX)
+{
+    if (marginsNarrow() && (fromX < marginLeft_ || toX > marginRight_))
+        setMargins(0, shown_.width() - 1);
+}
+
+// The columns of the band that change in place, where the terminal can scroll them alone: the
+// cells beside them stay as they are. Not where a wide character straddles an edge, nor over
+// rows whose contents are unknown.
+void ScreenWriter::marginsFor(Scroll& s, const ScreenBuffer& next) const
+{
+    if (!codes_.leftRightMargins || !codes_.scrollUp || !codes_.scrollDown)
+        return;
+    const int w = next.width();
+    int lo = w, hi = -1;
+    for (int y = s.top; y <= s.bottom; ++y) {
+        if (stale_[y])
+            return;
+        int x = 0;
+        while (x < lo && next.at(x, y) == shown_.at(x, y))
+            ++x;
+        lo = std::min(lo, x);
+        x = w - 1;
+        while (x > hi && next.at(x, y) == shown_.at(x, y))
+            --x;
+        hi = std::max(hi, x);
+    }
+    if (hi < lo || (lo == 0 && hi == w - 1))
+        return;
+    if (codes_.unicode)
+        for (int y = s.top; y <= s.bottom; ++y)
+            for (const ScreenBuffer* b : {&shown_, &next}) {
+                if (lo > 0 && (isWide(b->at(lo - 1, y).ch) || b->at(lo, y).ch == kWideRight))
+                    return;
+                if (hi < w - 1 && (isWide(b->at(hi, y).ch) || b->at(hi + 1, y).ch == kWideRight))
+                    return;
+            }
+    s.left = lo;
+    s.right = hi;
+}
 
 bool ScreenWriter::rowEqual(const ScreenBuffer& next, int y) const
 {
@@ -141,13 +208,16 @@ ScreenWriter::Scroll ScreenWriter::bestScroll(const ScreenBuffer& next)
 
 void ScreenWriter::applyScroll(const Scroll& s, const ScreenBuffer& next)
 {
+    const bool narrow = s.left >= 0;
+    const int left = narrow ? s.left : 0;
+    const int right = narrow ? s.right : next.width() - 1;
     // New lines take the background in force: the one most blanks of those rows want.
     if (codes_.backColorErase) {
         std::array<int, 256> blanks{};
         const int from = s.shift > 0 ? s.bottom - s.shift + 1 : s.top;
         const int to = s.shift > 0 ? s.bottom : s.top - s.shift - 1;
         for (int y = from; y <= to; ++y)
-            for (int x = 0; x < next.width(); ++x)
+            for (int x = left; x <= right; ++x)
                 if (next.at(x, y).ch == ' ' && codes_.styles[next.at(x, y).attr].flags == 0)
                     ++blanks[next.at(x, y).attr];
         const auto most = std::max_element(blanks.begin(), blanks.end());
@@ -162,6 +232,8 @@ void ScreenWriter::applyScroll(const Scroll& s, const ScreenBuffer& next)
         regionBottom_ = s.bottom;
         cursorY_ = cursorX_ = -1;
     }
+    if (narrow ? marginLeft_ != left || marginRight_ != right : marginsNarrow())
+        setMargins(left, right);
     if (s.shift > 0 && codes_.scrollUp) {
         out_ += codes_.scrollUp(s.shift);
     } else if (s.shift > 0) {
@@ -178,9 +250,9 @@ void ScreenWriter::applyScroll(const Scroll& s, const ScreenBuffer& next)
 
     // The same move on what we know of the screen; rows brought in are unknown (they take
     // whatever background the terminal fills new lines with).
-    const int w = shown_.width();
+    // Between narrower margins only their columns move (no row of the band is unknown then).
     auto copyRow = [&](int to, int from) {
-        std::copy(&shown_.at(0, from), &shown_.at(0, from) + w, &shown_.at(0, to));
+        std::copy(&shown_.at(left, from), &shown_.at(right, from) + 1, &shown_.at(left, to));
         stale_[to] = stale_[from];
         shownHash_[to] = shownHash_[from];
     };
@@ -188,9 +260,13 @@ void ScreenWriter::applyScroll(const Scroll& s, const ScreenBuffer& next)
     const bool blanks = codes_.backColorErase && style_ >= 0 &&
                         codes_.styles[static_cast<std::size_t>(style_)].flags == 0;
     auto broughtIn = [&](int y) {
+        if (!blanks && narrow) {
+            std::fill(&shown_.at(left, y), &shown_.at(right, y) + 1, kUnknownCell);
+            return;
+        }
         stale_[y] = !blanks;
         if (blanks) {
-            for (int x = 0; x < w; ++x)
+            for (int x = left; x <= right; ++x)
                 shown_.at(x, y) = Cell{' ', static_cast<std::uint8_t>(style_)};
             shownHash_[y] = rowHash(shown_, y);
         }
@@ -207,6 +283,10 @@ void ScreenWriter::applyScroll(const Scroll& s, const ScreenBuffer& next)
         for (int y = s.top; y < s.top + m; ++y)
             broughtIn(y);
     }
+    // Between margins the rows mix cells that moved with cells that stayed.
+    for (int y = s.top; narrow && y <= s.bottom; ++y)
+        if (!stale_[y])
+            shownHash_[y] = rowHash(shown_, y);
 }
 
 // Rows up or down move only within the band they start in: the cursor stops at a margin of
@@ -247,20 +327,28 @@ std::string ScreenWriter::moveBytes(int y, int x, bool* absolute) const
         if (!step || !crossesNoMargin(cursorY_, y))
             return best;
         vertical = step(std::abs(y - cursorY_));
+        // A line feed on the region's bottom row would scroll it.
+        if (y == cursorY_ + 1 && !codes_.cursorDownOne.empty() && cursorY_ != regionBottom_ &&
+            codes_.cursorDownOne.size() < vertical.size())
+            vertical = codes_.cursorDownOne;
         if (vertical.size() >= best.size())
             return best;
     }
     if (x == cursorX_)
         consider(vertical, "");
-    if (x == 0 && !codes_.carriageReturn.empty())
+    // Between narrower margins, steps across stop at them and a carriage return goes to the
+    // left one: only the moves that need neither.
+    const bool across = !marginsNarrow() || (cursorX_ >= marginLeft_ && cursorX_ <= marginRight_ &&
+                                             x >= marginLeft_ && x <= marginRight_);
+    if (x == 0 && !codes_.carriageReturn.empty() && !marginsNarrow())
         consider(vertical, codes_.carriageReturn);
-    if (x < cursorX_ && !codes_.cursorLeft.empty() && cursorX_ - x <= 4) {
+    if (across && x < cursorX_ && !codes_.cursorLeft.empty() && cursorX_ - x <= 4) {
         std::string left;
         for (int i = x; i < cursorX_; ++i)
             left += codes_.cursorLeft;
         consider(vertical, left);
     }
-    if (x > cursorX_ && codes_.cursorRight)
+    if (across && x > cursorX_ && codes_.cursorRight)
         consider(vertical, codes_.cursorRight(x - cursorX_));
     if (codes_.moveToColumn)
         consider(vertical, codes_.moveToColumn(x));
@@ -366,6 +454,8 @@ void ScreenWriter::putCell(Cell c, int y, int x)
         shown_.at(x, y) = c;
         return;
     }
+    const int cells = codes_.unicode && isWide(g) ? 2 : 1;
+    fitMargins(x, x + cells - 1);
     moveTo(y, x);
     setStyle(static_cast<std::uint8_t>(c.attr));
     if (glyphAlt(g) != alt_) {
@@ -376,9 +466,9 @@ void ScreenWriter::putCell(Cell c, int y, int x)
     if (g >= kGlyphUnicode)
         relativeMoves_ = false;
     shown_.at(x, y) = c;
-    const int cells = codes_.unicode && isWide(g) ? 2 : 1;
-    // After the last column the terminal waits to wrap: its position is not to be trusted.
-    if (x + cells >= shown_.width())
+    // After the last column (or the right margin) the terminal waits to wrap: its position is
+    // not to be trusted.
+    if (x + cells >= shown_.width() || (marginsNarrow() && x + cells - 1 == marginRight_))
         cursorY_ = cursorX_ = -1;
     else
         cursorX_ += cells;
@@ -422,7 +512,8 @@ void ScreenWriter::writeRow(const ScreenBuffer& next, int y)
                     codes_.styles[c.attr].flags != 0)
                     continue;
                 int same = 0;
-                while (x + same < last && next.at(x + same, y) == c)
+                const int end = marginsNarrow() ? std::min(last, marginRight_ + 1) : last;
+                while (x + same < end && next.at(x + same, y) == c)
                     ++same;
                 while (same > 0 && !differs(x + same - 1))
                     --same;
@@ -531,6 +622,9 @@ const std::string& ScreenWriter::update(const ScreenBuffer& next, bool placeCurs
         // whole screen is the region from here on.
         if (codes_.scrollRegion)
             out_ += codes_.scrollRegion(0, h - 1);
+        if (codes_.leftRightMargins)
+            out_ += codes_.marginsReset;
+        marginLeft_ = marginRight_ = -1;
         regionTop_ = codes_.scrollRegion ? 0 : -1;
         regionBottom_ = codes_.scrollRegion ? h - 1 : -1;
         out_ += codes_.clearScreen;
@@ -543,9 +637,11 @@ const std::string& ScreenWriter::update(const ScreenBuffer& next, bool placeCurs
     for (int y = 0; y < h; ++y)
         nextHash_[y] = !stale_[y] && rowEqual(next, y) ? shownHash_[y] : rowHash(next, y);
 
-    const Scroll s = bestScroll(next);
-    if (s.gain > 0)
+    Scroll s = bestScroll(next);
+    if (s.gain > 0) {
+        marginsFor(s, next);
         applyScroll(s, next);
+    }
 
     writeStrips(next);
     for (int y = 0; y < h; ++y) {

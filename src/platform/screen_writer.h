@@ -23,6 +23,10 @@ struct TerminalCodes {
     // Up and down are used only where they cross no margin of the scrolling region.
     std::function<std::string(int n)> cursorUp, cursorDown, cursorRight;
     std::string cursorLeft, carriageReturn;
+    // Optional: one row down in fewer bytes than cursorDown(1) (a line feed, where output
+    // processing leaves it alone). It would scroll at the region's bottom row, so it is used
+    // only above it.
+    std::string cursorDownOne;
     // Both optional; without them rows are never scrolled. scrollRegion leaves the cursor
     // where the terminal likes (xterm: home), so the writer moves it afterwards.
     std::function<std::string(int top, int bottom)> scrollRegion;
@@ -30,6 +34,13 @@ struct TerminalCodes {
     std::string scrollReverse;  // at the region's top row: its rows move down one
     // Optional: the region's rows move up (down) n rows wherever the cursor is, which stays.
     std::function<std::string(int n)> scrollUp, scrollDown;
+    // Optional, for a terminal that said it has them (set by useLeftRightMargins): left and
+    // right margins, inside which the region's rows scroll while the columns beside them stay.
+    // Setting them, or marginsReset (the whole width again), moves the cursor where the
+    // terminal likes; inside them a line feed, carriage return and the relative moves keep to
+    // them, and writing at the right one wraps there.
+    std::function<std::string(int left, int right)> leftRightMargins;
+    std::string marginsReset;
     // Optional: blanks `count` cells from the cursor on, which stays where it is (ECH). Used
     // only with backColorErase, so that the blanks take the background in force.
     std::function<std::string(int count)> eraseChars;
@@ -89,6 +100,11 @@ public:
                               int cursorY = 0);
     // Forgets what the terminal shows (it was disturbed, or changed size).
     void invalidate() { valid_ = false; }
+    // The terminal has left and right margins from now on (see TerminalCodes): a band of rows
+    // that changes only between two columns scrolls only there, so that what stands beside it
+    // (a window's frame, its scroll bar, the desktop) need not be written again.
+    void useLeftRightMargins(std::function<std::string(int left, int right)> set,
+                             std::string reset);
 
     // The scrolling region is left where the last scroll set it, so that the next scroll of the
     // same band needs no new one; what leaves the program's screen must set the whole screen
@@ -99,6 +115,7 @@ private:
         int top = 0, bottom = 0;  // the terminal's scrolling region, rows inclusive
         int shift = 0;            // > 0: rows move up by shift; < 0: down
         long gain = 0;
+        int left = -1, right = -1;  // the columns that move (left/right margins); -1: all
     };
     Scroll bestScroll(const ScreenBuffer& next);
     void applyScroll(const Scroll& s, const ScreenBuffer& next);
@@ -107,6 +124,10 @@ private:
     void moveTo(int y, int x);
     std::string moveBytes(int y, int x, bool* absolute = nullptr) const;
     bool crossesNoMargin(int fromY, int toY) const;
+    bool marginsNarrow() const { return marginLeft_ >= 0; }
+    void setMargins(int left, int right);
+    void fitMargins(int fromX, int toX);
+    void marginsFor(Scroll& s, const ScreenBuffer& next) const;
     void setStyle(std::uint8_t attr);
     void appendSgr(std::string_view code);
     void putCell(Cell c, int y, int x);
@@ -124,6 +145,7 @@ private:
     bool valid_ = false;
     int cursorY_ = -1, cursorX_ = -1;         // -1: unknown
     int regionTop_ = -1, regionBottom_ = -1;  // the scrolling region; -1: unknown
+    int marginLeft_ = -1, marginRight_ = -1;  // narrower left/right margins in force; -1: none
     // Cleared by a character beyond CP437, whose width the terminal may see otherwise: until
     // the next absolute move, no move relative to the cursor.
     bool relativeMoves_ = false;

@@ -73,6 +73,8 @@ bool loadTerminal(TerminalSetup& setup, std::string& error)
     // On a terminal without an alternate screen (the Linux console, a VT100) the program's
     // last screen would stay after it ends: it is cleared, the cursor home.
     setup.clearOnLeaving = !hasCapability(enter_ca_mode) || !*enter_ca_mode;
+    if (hasCapability(set_lr_margin) || hasCapability(set_left_margin_parm))
+        setup.marginsQuery = "\x1b[?69$p";
     if (setup.clearOnLeaving)
         setup.leaveScreen = capability(clear_screen);
     setup.leaveScreen += capability(exit_ca_mode) + capability(keypad_local);
@@ -98,6 +100,7 @@ void enterProgramModes()
         return;
     modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | IXOFF | ISTRIP);
     modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
     modes.c_cflag = (modes.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
     modes.c_cc[VMIN] = 1;
     modes.c_cc[VTIME] = 0;

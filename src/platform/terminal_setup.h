@@ -21,7 +21,10 @@ struct TerminalSetup {
     std::string leaveFor(int rows) const;
     std::string keypadOn;  // sent again after a suspend
     std::string cursorOn, cursorOff;
-    std::string acsc;        // the line-drawing set, empty when the terminal has none
+    std::string acsc;  // the line-drawing set, empty when the terminal has none
+    // Asks whether the terminal has left and right margins (DEC mode 69); empty where its
+    // entry names none, so that no other terminal is sent a query it may not read.
+    std::string marginsQuery;
     int escapeDelayMs = 25;  // ESCDELAY
 };
 
@@ -31,6 +34,7 @@ bool loadTerminal(TerminalSetup& setup, std::string& error);
 
 // Puts the terminal's input into the program's modes: keys one by one, unechoed, CR kept as
 // CR, Ctrl-S/Q/V/O as keys. ISIG stays, so that Ctrl-C and Ctrl-Z still send their signals.
+// On output a line feed stays a line feed (the screen writer moves down a row with it).
 void enterProgramModes();
 
 }  // namespace platform

@@ -63,6 +63,9 @@ void terminfoCodes(TerminalCodes& c, ColourDepth colours,
     c.cursorDown = counted(parm_down_cursor, 'B');
     c.cursorRight = counted(parm_right_cursor, 'C');
     c.cursorLeft = capability(cursor_left);
+    // A line feed moves down a row as it stands: the program's modes keep it from becoming CR LF.
+    if (capability(cursor_down) == "\n")
+        c.cursorDownOne = "\n";
     c.carriageReturn = capability(carriage_return);
 
     if (change_scroll_region && scroll_forward && scroll_reverse) {

@@ -52,6 +52,8 @@ public:
 private:
     void send(std::string_view bytes);
     void updateSize();
+    void takeReports();
+    void setScreenSequences();
 
     TerminalSetup setup_;
     int width_ = 0;
@@ -62,6 +64,7 @@ private:
     int cursorX_ = 0;
     int cursorY_ = 0;
     bool cursorVisible_ = false;
+    bool margins_ = false;  // left and right margins (DEC mode 69) on
     TerminalInput input_;
 };
 
@@ -83,8 +86,9 @@ TtyDriver::TtyDriver(TerminalSetup setup)
     input_.decoder().typeCharactersWithoutCp437(settings().charset != Charset::Cp437);
     enterProgramModes();
     updateSize();
-    // Should it fail, the program finds out when it reads.
-    send(setup_.enter);
+    // Should it fail, the program finds out when it reads. The answer to the query comes
+    // with the keys, whenever the terminal sends it; until then rows scroll at full width.
+    send(setup_.enter + setup_.marginsQuery);
 }
 
 TtyDriver::~TtyDriver() { restoreTerminal(); }
@@ -134,13 +138,41 @@ void TtyDriver::updateSize()
     width_ = size.width;
     height_ = size.height;
     writer_.invalidate();
-    // The cursor is left on the last row, so that the shell's prompt comes below.
-    setScreenSequences(setup_.enter, setup_.leaveFor(height_));
+    setScreenSequences();
+}
+
+// The cursor is left on the last row, so that the shell's prompt comes below.
+void TtyDriver::setScreenSequences()
+{
+    constexpr std::string_view marginsOn = "\x1b[?69h", marginsOff = "\x1b[?69l";
+    if (margins_)
+        platform::setScreenSequences(setup_.enter + std::string(marginsOn),
+                                     std::string(marginsOff) + setup_.leaveFor(height_));
+    else
+        platform::setScreenSequences(setup_.enter, setup_.leaveFor(height_));
+}
+
+// A terminal that can set and reset mode 69 has left and right margins: they are turned on,
+// and the screen writer may scroll between them.
+void TtyDriver::takeReports()
+{
+    const int state = input_.decoder().takeModeReport(69);
+    if (margins_ || (state != 1 && state != 2))
+        return;
+    margins_ = true;
+    send("\x1b[?69h");
+    writer_.useLeftRightMargins(
+        [](int left, int right) {
+            return "\x1b[" + std::to_string(left + 1) + ";" + std::to_string(right + 1) + "s";
+        },
+        "\x1b[s");
+    setScreenSequences();
 }
 
 InputEvent TtyDriver::read(int timeoutMs)
 {
     InputEvent e = input_.read(timeoutMs);
+    takeReports();
     switch (e.type) {
     case InputEvent::Type::Resize: updateSize(); break;
     case InputEvent::Type::Redraw:

@@ -1,7 +1,8 @@
 // The screen is written from each terminal's own capabilities (cursor moves, scrolling
-// regions, repeats, padding marks): after scrolling both ways, every row of the text must
-// read exactly, whatever the entry.
+// regions, repeats, padding marks, left and right margins where the terminal has them): after
+// scrolling both ways, every row of the text must read exactly, whatever the entry.
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,24 @@ TEST_P(TerminalTypes, ScrolledTextReadsExactly)
         rows.push_back({1, 4 + i, text});
     }
     EXPECT_TRUE(showsAll(t, rows));
+    // Only an entry that names left and right margins is asked for them. This terminal answers
+    // that it has them: a line down then scrolls the window's text columns alone.
+    const bool margins = std::string_view(GetParam()).starts_with("xterm");
+    EXPECT_EQ(t.output().find("\x1b[?69$p") != std::string::npos, margins);
+    EXPECT_EQ(t.output().find("\x1b[?69h") != std::string::npos, margins);
+    const std::size_t before = t.output().size();
+    t.send(key::Down);
+    ASSERT_TRUE(showsAt(t, 1, 4, numbered(21)));
+    const std::string down = t.output().substr(before);
+    EXPECT_EQ(std::regex_search(t.output(), std::regex("\x1b\\[[0-9]+;[0-9]+s")), margins);
+    if (margins) {
+        EXPECT_NE(down.find("\x1b[S"), std::string::npos) << visible(down);
+        EXPECT_EQ(down.find("\xe2\x95\x91"), std::string::npos)
+            << "the frame stays: " << visible(down);
+    }
     t.send(key::alt('x'));
     EXPECT_TRUE(endsRestored(t, 0));
+    EXPECT_EQ(t.output().find("\x1b[?69l") != std::string::npos, margins);
 }
 
 std::string entryName(const ::testing::TestParamInfo<const char*>& entry)

@@ -388,3 +388,41 @@ TEST_F(InputDecoderTest, InputLaterThanTheWaitIsNotPartOfTheSequence)
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// A terminal's answer to a mode query types nothing and is kept, the latest of each mode, until
+// taken once.
+TEST(InputDecoderReports, ModeAnswersAreKeptNotTyped)
+{
+    struct ReportCase {
+        const char* what;
+        std::u32string input;
+        std::vector<std::string> typed;
+        int mode69;  // what takeModeReport(69) gives
+    };
+    const ReportCase cases[] = {
+        {"reset", U"\x1b[?69;2$ya", {key(b::charKey('a'))}, 2},
+        {"set, between keys, split",
+         U"x\x1b[?69;1$yz",
+         {key(b::charKey('x')), key(b::charKey('z'))},
+         1},
+        {"unknown", U"\x1b[?69;0$y", {}, 0},
+        {"another mode", U"\x1b[?2026;2$y", {}, -1},
+        {"the latest", U"\x1b[?69;0$y\x1b[?69;2$y", {}, 2},
+        {"no state", U"\x1b[?69$ya", {key(b::charKey('a'))}, -1},
+        {"not a number", U"\x1b[?6:;2$ya", {key(b::charKey('a'))}, -1},
+        {"a number too long", U"\x1b[?69;1234567$ya", {key(b::charKey('a'))}, -1},
+    };
+    for (const ReportCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        EXPECT_EQ(h.run({c.input}), c.typed);
+        EXPECT_EQ(h.decoder.takeModeReport(69), c.mode69);
+        EXPECT_EQ(h.decoder.takeModeReport(69), -1) << "taken once";
+    }
+}
+
+}  // namespace
+}  // namespace platform

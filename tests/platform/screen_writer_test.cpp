@@ -61,27 +61,29 @@ TerminalCodes fakeCodes()
     return c;
 }
 
-// Understands exactly the codes above, as a VT100-like terminal does.
+// Understands exactly the codes above, as a VT100-like terminal does, and left and right
+// margins as a VT420 (and xterm) has them.
 struct FakeTerminal {
-    FakeTerminal(int w, int h) : screen(w, h), bottom(h - 1) {}
+    FakeTerminal(int w, int h) : screen(w, h), bottom(h - 1), right(w - 1) {}
     ScreenBuffer screen;
     int x = 0, y = 0, top = 0, bottom;
+    int left = 0, right;
+    bool insideMargins() const { return x >= left && x <= right; }
     std::uint8_t attr = 0;
     bool alt = false;
     bool unicode = false;
 
     void scroll(int dir)  // +1: rows move up
     {
-        const int w = screen.width();
         if (dir > 0)
             for (int r = top; r < bottom; ++r)
-                for (int c = 0; c < w; ++c)
+                for (int c = left; c <= right; ++c)
                     screen.at(c, r) = screen.at(c, r + 1);
         else
             for (int r = bottom; r > top; --r)
-                for (int c = 0; c < w; ++c)
+                for (int c = left; c <= right; ++c)
                     screen.at(c, r) = screen.at(c, r - 1);
-        for (int c = 0; c < w; ++c)
+        for (int c = left; c <= right; ++c)
             screen.at(c, dir > 0 ? bottom : top) = Cell{' ', attr};
     }
 
@@ -96,7 +98,7 @@ struct FakeTerminal {
                 else
                     --y;
             } else if (b == '\x1b') {
-                std::size_t end = bytes.find_first_of("HGrJmfbkXABCST", i + 2);
+                std::size_t end = bytes.find_first_of("HGrJmfbkXABCSTs", i + 2);
                 ASSERT_NE(end, std::string::npos) << "unfinished sequence";
                 std::string p = bytes.substr(i + 2, end - i - 2);
                 int first = p.empty() ? 0 : std::stoi(p);
@@ -108,12 +110,17 @@ struct FakeTerminal {
                 case 'H': y = first - 1; x = second - 1; break;
                 case 'G': x = first - 1; break;
                 case 'r': top = first - 1; bottom = second - 1; x = y = 0; break;
+                case 's':
+                    left = p.empty() ? 0 : first - 1;
+                    right = p.empty() ? screen.width() - 1 : second - 1;
+                    x = y = 0;
+                    break;
                 case 'J': screen.fill(Cell{' ', attr}); break;
                 case 'm': sgr(p); break;
                 // Rows up and down stop at a margin of the region they start in.
                 case 'A': y = std::max(y >= top ? top : 0, y - count); break;
                 case 'B': y = std::min(y <= bottom ? bottom : screen.height() - 1, y + count); break;
-                case 'C': x = std::min(screen.width() - 1, x + count); break;
+                case 'C': x = std::min(insideMargins() ? right : screen.width() - 1, x + count); break;
                 case 'S': for (int n = 0; n < count; ++n) scroll(1); break;
                 case 'T': for (int n = 0; n < count; ++n) scroll(-1); break;
                 case 'f': attr = static_cast<std::uint8_t>((attr & 0xF0) | first); break;
@@ -127,14 +134,14 @@ struct FakeTerminal {
                 // clang-format on
                 i = end;
             } else if (b == '\n') {
-                if (y == bottom)
+                if (y == bottom && insideMargins())
                     scroll(1);
-                else
+                else if (y != bottom)
                     ++y;
             } else if (b == '\r') {
-                x = 0;
+                x = x >= left ? left : 0;
             } else if (b == '\b') {
-                x = std::max(0, x - 1);
+                x = x == left ? x : std::max(0, x - 1);
             } else if (b == '\x0e' || b == '\x0f') {
                 alt = b == '\x0e';
             } else if (unicode && static_cast<unsigned char>(b) >= 0x80) {
@@ -185,12 +192,13 @@ struct FakeTerminal {
         } while (at != std::string::npos);
     }
 
-    // Writing on the last column leaves the cursor there; the writer must not rely on more.
+    // Writing on the last column, or on the right margin from inside the margins, leaves the
+    // cursor there; the writer must not rely on more.
     void put(Cell c)
     {
         ASSERT_TRUE(screen.contains(x, y)) << "writes outside the screen at " << x << "," << y;
         screen.at(x, y) = c;
-        if (x + 1 < screen.width())
+        if (x + 1 < screen.width() && x != right)
             ++x;
     }
 };
@@ -437,6 +445,7 @@ TerminalCodes ansiCodes()
     c.carriageReturn = "\r";
     c.scrollUp = counted('S');
     c.scrollDown = counted('T');
+    c.cursorDownOne = "\n";
     return c;
 }
 
@@ -457,11 +466,11 @@ TEST(ScreenWriter, SendsTheShortestCodesForSmallChanges)
         {"both colours change: one SGR", [](ScreenBuffer& s) { s.at(5, 2) = Cell{'a', 0x23}; }, "\x1b[3;6H\x1b[33;42ma"},
         {"a full style: one SGR", [](ScreenBuffer& s) { s.at(5, 2) = Cell{'a', 0xA3}; }, "\x1b[3;6H\x1b[0;7;33;42ma"},
         {"the next row, one column left", [](ScreenBuffer& s) { s.at(5, 2) = s.at(5, 3) = Cell{'a', 0x16}; },
-         "\x1b[3;6Ha\x1b[B\ba"},
+         "\x1b[3;6Ha\n\ba"},
         {"rows down to column 0", [](ScreenBuffer& s) { s.at(5, 2) = s.at(0, 6) = Cell{'a', 0x16}; },
          "\x1b[3;6Ha\x1b[4B\ra"},
         {"the next row, columns right", [](ScreenBuffer& s) { s.at(15, 12) = s.at(18, 13) = Cell{'a', 0x16}; },
-         "\x1b[13;16Ha\x1b[B\x1b[2Ca"},
+         "\x1b[13;16Ha\n\x1b[2Ca"},
         {"a column of one style first, then the rows",
          [](ScreenBuffer& s) {
              for (int y = 1; y <= 4; ++y) {
@@ -470,7 +479,7 @@ TEST(ScreenWriter, SendsTheShortestCodesForSmallChanges)
                      s.at(x, y) = Cell{'b', 0x13};
              }
          },
-         "\x1b[2;1H\x1b[32m|\x1b[B\r|\x1b[B\r|\x1b[B\r|\x1b[2;6H\x1b[33mbbbb\x1b[3;6Hbbbb\x1b[4;6Hbbbb\x1b[5;6Hbbbb"},
+         "\x1b[2;1H\x1b[32m|\n\r|\n\r|\n\r|\x1b[2;6H\x1b[33mbbbb\n\b\b\b\bbbbb\n\b\b\b\bbbbb\n\b\b\b\bbbbb"},
         {"far: the absolute move", [](ScreenBuffer& s) { s.at(5, 2) = s.at(30, 8) = Cell{'a', 0x16}; },
          "\x1b[3;6Ha\x1b[9;31Ha"},
     };
@@ -528,6 +537,88 @@ TEST(ScreenWriter, ACharacterTypedAtTheShownCursorNeedsNoColours)
     term.apply(bytes);
     EXPECT_TRUE(term.screen == typed) << picture(term.screen);
     EXPECT_EQ(bytes, "x");
+}
+
+}  // namespace
+
+namespace {
+
+// A window inside a desktop: desktop columns either side, a frame, a scroll bar whose thumb
+// moves only every tenth line, a status row below.
+ScreenBuffer desktopWindow(int w, int h, int first, char status = 's')
+{
+    ScreenBuffer s = viewer(w - 8, h - 2, 0);
+    ScreenBuffer out(w, h);
+    out.fill(Cell{'%', 0x70});
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x)
+            out.at(x + 3, y) = s.at(x, y);
+    const ScreenBuffer text = viewer(w - 8, h - 2, first);
+    for (int y = 1; y < s.height() - 1; ++y) {
+        for (int x = 1; x < s.width() - 1; ++x)
+            out.at(x + 3, y) = text.at(x, y);
+        out.at(3 + s.width() - 1, y) =
+            Cell{static_cast<std::uint8_t>(y == 1 + first / 10 ? '#' : ':'), 0x31};
+    }
+    for (int x = 0; x < w; ++x)
+        out.at(x, h - 1) = Cell{static_cast<std::uint8_t>(status), 0x70};
+    return out;
+}
+
+TerminalCodes marginCodes()
+{
+    TerminalCodes c = ansiCodes();
+    c.leftRightMargins = [](int l, int r) {
+        return "\x1b[" + std::to_string(l + 1) + ";" + std::to_string(r + 1) + "s";
+    };
+    c.marginsReset = "\x1b[s";
+    return c;
+}
+
+TEST(ScreenWriter, ScrollsBetweenMarginsWhereOnlyTheirColumnsChange)
+{
+    // Without background colour erase the lines brought in are unknown between the margins.
+    for (bool bce : {true, false}) {
+        SCOPED_TRACE(bce ? "background colour erase" : "no background colour erase");
+        TerminalCodes codes = ansiCodes();
+        codes.backColorErase = bce;
+        ScreenWriter writer(std::move(codes));
+        writer.useLeftRightMargins(marginCodes().leftRightMargins, "\x1b[s");
+        FakeTerminal term(60, 20);
+        term.apply(writer.update(desktopWindow(60, 20, 20)));
+        // Down (the columns that change: the frame, the scroll bar and the lines' common blank end
+        // stay), down again, three up, a change beside the margins, then a page.
+        struct Move {
+            int first;
+            char status;
+        };
+        const Move moves[] = {{21, 's'}, {22, 's'}, {19, 's'}, {19, 't'},
+                              {20, 't'}, {37, 't'}, {38, 'u'}};
+        std::size_t bytesDown = 0;
+        for (const Move& m : moves) {
+            SCOPED_TRACE("first line " + std::to_string(m.first) + ", status " + m.status);
+            const ScreenBuffer next = desktopWindow(60, 20, m.first, m.status);
+            const std::string bytes = writer.update(next);
+            term.apply(bytes);
+            EXPECT_EQ(picture(term.screen), picture(next));
+            EXPECT_TRUE(term.screen == next) << "same characters, other attributes";
+            if (m.first == 21 && bce) {
+                EXPECT_NE(bytes.find("\x1b[2;17r\x1b[5;43s\x1b[S"), std::string::npos) << bytes;
+            }
+            if (m.first == 22)
+                bytesDown = bytes.size();
+        }
+        // The second line down needs no margins again: the scroll and the new line's text.
+        if (bce) {
+            EXPECT_LE(bytesDown, static_cast<std::size_t>(3 + 4 + 3 + (22 + 17) % 37 + 1));
+        }
+        writer.invalidate();
+        FakeTerminal fresh(60, 20);
+        fresh.left = 10;  // left behind by the program before
+        const std::string again = writer.update(desktopWindow(60, 20, 38, 'u'));
+        fresh.apply(again);
+        EXPECT_TRUE(fresh.screen == desktopWindow(60, 20, 38, 'u')) << picture(fresh.screen);
+    }
 }
 
 }  // namespace
