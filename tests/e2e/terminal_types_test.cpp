@@ -2,7 +2,6 @@
 // regions, repeats, padding marks, left and right margins where the terminal has them): after
 // scrolling both ways, every row of the text must read exactly, whatever the entry.
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,25 @@ std::string numbered(int i)
 {
     return "line " + std::to_string(i) + " " +
            std::string(static_cast<std::size_t>((i * 7) % 60), static_cast<char>('a' + i % 26));
+}
+
+// Whether the output holds a setting of left and right margins, ESC [ n ; n s.
+bool setsMargins(const std::string& out)
+{
+    auto digits = [&](std::size_t& i) {
+        const std::size_t from = i;
+        while (i < out.size() && out[i] >= '0' && out[i] <= '9')
+            ++i;
+        return i > from;
+    };
+    for (std::size_t at = out.find("\x1b["); at != std::string::npos;
+         at = out.find("\x1b[", at + 1)) {
+        std::size_t i = at + 2;
+        if (digits(i) && i < out.size() && out[i] == ';' && digits(++i) && i < out.size() &&
+            out[i] == 's')
+            return true;
+    }
+    return false;
 }
 
 class TerminalTypes : public ProgramTest, public ::testing::WithParamInterface<const char*> {};
@@ -54,7 +72,7 @@ TEST_P(TerminalTypes, ScrolledTextReadsExactly)
     t.send(key::Down);
     ASSERT_TRUE(showsAt(t, 1, 4, numbered(21)));
     const std::string down = t.output().substr(before);
-    EXPECT_EQ(std::regex_search(t.output(), std::regex("\x1b\\[[0-9]+;[0-9]+s")), margins);
+    EXPECT_EQ(setsMargins(t.output()), margins);
     if (margins) {
         EXPECT_NE(down.find("\x1b[S"), std::string::npos) << visible(down);
         EXPECT_EQ(down.find("\xe2\x95\x91"), std::string::npos)
