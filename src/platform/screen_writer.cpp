@@ -545,6 +545,55 @@ void ScreenWriter::writeRow(const ScreenBuffer& next, int y)
     stale_[y] = false;
 }
 
+bool ScreenWriter::rowShown(const ScreenBuffer& next, int y) const
+{
+    return !stale_[y] && shownHash_[y] == nextHash_[y] && rowEqual(next, y);
+}
+
+void ScreenWriter::writeRowHashed(const ScreenBuffer& next, int y)
+{
+    writeRow(next, y);
+    // The bottom-right cell may have been left out, so that row is hashed as it stands.
+    shownHash_[y] =
+        codes_.avoidLastCell && y == next.height() - 1 ? rowHash(shown_, y) : nextHash_[y];
+}
+
+// Rows whose changes are all in the style in force go before the first row with changes in
+// another style: a list's bar moving from row to row, or the
+// digits of its titles changing under the bar, then take one change of style instead of two.
+void ScreenWriter::writeInForce(const ScreenBuffer& next)
+{
+    if (style_ < 0)
+        return;
+    const int h = next.height(), w = next.width();
+    // -1: nothing to write; 0: changes in other styles; 1: all in the style in force.
+    auto inForce = [&](int y) {
+        if (rowShown(next, y))
+            return -1;
+        if (stale_[y])
+            return 0;
+        int any = -1;
+        for (int x = 0; x < w; ++x) {
+            const Cell& c = next.at(x, y);
+            if (c == shown_.at(x, y))
+                continue;
+            if (c.attr != static_cast<std::uint32_t>(style_))
+                return 0;
+            any = 1;
+        }
+        return any;
+    };
+    int other = -1;  // the first row with changes in another style
+    for (int y = 0; y < h && other < 0; ++y)
+        if (inForce(y) == 0)
+            other = y;
+    if (other < 0)
+        return;
+    for (int y = other + 1; y < h; ++y)
+        if (inForce(y) == 1)
+            writeRowHashed(next, y);
+}
+
 // A box opened over a window changes, on each of its rows, the window's frame column, the
 // box's own cells and its shadow, each in colours of its own. Row by row, every row would
 // switch colours there and back; a column of short runs (one or two cells in colours that
@@ -643,14 +692,11 @@ const std::string& ScreenWriter::update(const ScreenBuffer& next, bool placeCurs
         applyScroll(s, next);
     }
 
+    writeInForce(next);
     writeStrips(next);
-    for (int y = 0; y < h; ++y) {
-        if (!stale_[y] && shownHash_[y] == nextHash_[y] && rowEqual(next, y))
-            continue;
-        writeRow(next, y);
-        // The bottom-right cell may have been left out, so that row is hashed as it stands.
-        shownHash_[y] = codes_.avoidLastCell && y == h - 1 ? rowHash(shown_, y) : nextHash_[y];
-    }
+    for (int y = 0; y < h; ++y)
+        if (!rowShown(next, y))
+            writeRowHashed(next, y);
     if (placeCursor && cursorY >= 0 && cursorY < h && cursorX >= 0 && cursorX < next.width()) {
         moveTo(cursorY, cursorX);
         // A shown cursor is where the user types: the next update most likely writes there,

@@ -121,6 +121,9 @@ private:
     void applyScroll(const Scroll& s, const ScreenBuffer& next);
     void writeRow(const ScreenBuffer& next, int y);
     void writeStrips(const ScreenBuffer& next);
+    void writeInForce(const ScreenBuffer& next);
+    bool rowShown(const ScreenBuffer& next, int y) const;
+    void writeRowHashed(const ScreenBuffer& next, int y);
     void moveTo(int y, int x);
     std::string moveBytes(int y, int x, bool* absolute = nullptr) const;
     bool crossesNoMargin(int fromY, int toY) const;

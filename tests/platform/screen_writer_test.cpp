@@ -480,6 +480,12 @@ TEST(ScreenWriter, SendsTheShortestCodesForSmallChanges)
              }
          },
          "\x1b[2;1H\x1b[32m|\n\r|\n\r|\n\r|\x1b[2;6H\x1b[33mbbbb\n\b\b\b\bbbbb\n\b\b\b\bbbbb\n\b\b\b\bbbbb"},
+        {"a row in the colours in force before one in others",
+         [](ScreenBuffer& s) {
+             s.at(5, 2) = Cell{'a', 0x23};
+             s.at(5, 6) = Cell{'b', 0x16};
+         },
+         "\x1b[7;6Hb\x1b[4A\b\x1b[33;42ma"},
         {"far: the absolute move", [](ScreenBuffer& s) { s.at(5, 2) = s.at(30, 8) = Cell{'a', 0x16}; },
          "\x1b[3;6Ha\x1b[9;31Ha"},
     };
