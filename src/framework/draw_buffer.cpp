@@ -122,9 +122,17 @@ int TDrawBuffer::moveCStr(int indent, std::string_view str, std::uint16_t attrs)
 
 void TDrawBuffer::moveBuf(int indent, const char* src, std::uint8_t attr, int count)
 {
-    for (int i = 0; i < count; ++i)
-        if (inRange(indent + i))
-            data[indent + i] = {static_cast<std::uint8_t>(src[i]), attr};
+    // Only the part inside the buffer, each cell stored as the word it is (see the
+    // constructor): the attribute's bits and the byte times the word of glyph 1, which puts
+    // it where the glyph's bits are. Setting the fields one by one costs several times more.
+    const int from = std::max(0, -indent);
+    const int to = std::min(count, maxViewWidth - indent);
+    const std::uint32_t high = TCell{0, attr}.word();
+    const std::uint32_t one = TCell{1, 0}.word();
+    for (int i = from; i < to; ++i) {
+        const std::uint32_t w = high | static_cast<std::uint8_t>(src[i]) * one;
+        std::memcpy(static_cast<void*>(data + indent + i), &w, sizeof w);
+    }
 }
 
 std::vector<ShownChar> shownChars(std::string_view text, const TextStyle& style)

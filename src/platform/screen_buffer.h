@@ -4,6 +4,7 @@
 // (low nibble foreground, high nibble background, the 16 PC colours).
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,14 @@ namespace platform {
 struct Cell {
     std::uint32_t ch : 24 = ' ';  // a Glyph
     std::uint32_t attr : 8 = 0x07;
-    bool operator==(const Cell&) const = default;
+    // The two fields fill the word: one comparison of it, not one per field.
+    bool operator==(const Cell& o) const { return word() == o.word(); }
+    std::uint32_t word() const
+    {
+        std::uint32_t w;
+        std::memcpy(&w, this, sizeof w);
+        return w;
+    }
 };
 static_assert(sizeof(Cell) == 4);
 

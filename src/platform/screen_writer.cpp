@@ -31,6 +31,26 @@ std::uint64_t rowHash(const ScreenBuffer& s, int y)
     return h;
 }
 
+// Four cells at a time, as words in one vector register: each lane of `same` counts down by
+// one for each cell that matches.
+long differingCells(const Cell* a, const Cell* b, int w)
+{
+    using Words = std::uint32_t __attribute__((vector_size(16)));
+    using Counts = std::int32_t __attribute__((vector_size(16)));
+    Counts same{};
+    int i = 0;
+    for (; i + 4 <= w; i += 4) {
+        Words u, v;
+        std::memcpy(&u, a + i, sizeof u);
+        std::memcpy(&v, b + i, sizeof v);
+        same += u == v;
+    }
+    long n = w + same[0] + same[1] + same[2] + same[3];
+    for (; i < w; ++i)
+        n -= a[i] == b[i];
+    return n;
+}
+
 // A cell the terminal shows but the writer does not know (brought in between margins without a
 // known background): no buffer holds it (a wide cluster beyond any table), so it is written.
 constexpr Cell kUnknownCell{kGlyphMask, 0};
@@ -162,16 +182,7 @@ ScreenWriter::Scroll ScreenWriter::bestScroll(const ScreenBuffer& next)
             return w;
         if (shownHash_[from] == nextHash_[y])
             return 0;
-        const auto* a = reinterpret_cast<const unsigned char*>(&next.at(0, y));
-        const auto* b = reinterpret_cast<const unsigned char*>(&shown_.at(0, from));
-        long n = 0;
-        for (std::size_t i = 0; i < static_cast<std::size_t>(w) * sizeof(Cell); i += sizeof(Cell)) {
-            std::uint32_t u, v;
-            std::memcpy(&u, a + i, sizeof u);
-            std::memcpy(&v, b + i, sizeof v);
-            n += u != v;
-        }
-        return n;
+        return differingCells(&next.at(0, y), &shown_.at(0, from), w);
     };
     std::vector<long> inPlace(static_cast<std::size_t>(h));
     for (int y = 0; y < h; ++y)
@@ -448,6 +459,20 @@ std::string_view ScreenWriter::glyphBytes(Glyph g)
 void ScreenWriter::putCell(Cell c, int y, int x)
 {
     const Glyph g = c.ch;
+    // Most cells continue a run: the cursor is there, in the colours and character set of the
+    // cell, and the next column is on the same line.
+    if (y == cursorY_ && x == cursorX_ && static_cast<int>(c.attr) == style_ && g < kGlyphUnicode &&
+        codes_.glyphAlt[g] == alt_ && x + 1 < shown_.width() &&
+        (!marginsNarrow() || (x >= marginLeft_ && x < marginRight_))) {
+        const TerminalCodes::GlyphText& t = codes_.glyphs[g];
+        if (t.size == 1)
+            out_.push_back(t.bytes[0]);
+        else
+            out_.append(t.bytes, t.size);
+        shown_.at(x, y) = c;
+        ++cursorX_;
+        return;
+    }
     // The right half of a wide character came with its left half (the screen pairs them, see
     // ScreenBuffer::settleWide): nothing is sent for it.
     if (g == kWideRight && codes_.unicode) {
