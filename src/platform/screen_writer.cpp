@@ -503,11 +503,11 @@ void ScreenWriter::writeRow(const ScreenBuffer& next, int y)
 {
     const int w = next.width();
     const bool stale = stale_[y];
-    int last = w;
-    if (codes_.avoidLastCell && y == next.height() - 1)
-        last = w - 1;
+    const bool bottomRight = codes_.avoidLastCell && y == next.height() - 1;
+    // Past the last changed column nothing is written: a gap that reaches it ends the row.
+    const int last = std::min(bottomRight ? w - 1 : w, changed_[y].last + 1);
     auto differs = [&](int x) { return stale || !(next.at(x, y) == shown_.at(x, y)); };
-    int x = 0;
+    int x = std::max(changed_[y].first, 0);
     while (x < last) {
         if (!differs(x)) {
             ++x;
@@ -568,11 +568,33 @@ void ScreenWriter::writeRow(const ScreenBuffer& next, int y)
         }
     }
     stale_[y] = false;
+    changed_[y] = bottomRight && !(next.at(w - 1, y) == shown_.at(w - 1, y)) ? Changed{w - 1, w - 1}
+                                                                             : Changed{};
 }
 
-bool ScreenWriter::rowShown(const ScreenBuffer& next, int y) const
+void ScreenWriter::findChanges(const ScreenBuffer& next)
 {
-    return !stale_[y] && shownHash_[y] == nextHash_[y] && rowEqual(next, y);
+    const int w = next.width(), h = next.height();
+    changed_.resize(static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        Changed& c = changed_[y];
+        if (stale_[y]) {
+            c = {0, w - 1};
+            continue;
+        }
+        c = {};
+        if (shownHash_[y] == nextHash_[y] && rowEqual(next, y))
+            continue;
+        const Cell* a = &next.at(0, y);
+        const Cell* b = &shown_.at(0, y);
+        int lo = 0, hi = w - 1;
+        while (lo < w && a[lo] == b[lo])
+            ++lo;
+        while (hi > lo && a[hi] == b[hi])
+            --hi;
+        if (lo < w)
+            c = {lo, hi};
+    }
 }
 
 void ScreenWriter::writeRowHashed(const ScreenBuffer& next, int y)
@@ -590,15 +612,15 @@ void ScreenWriter::writeInForce(const ScreenBuffer& next)
 {
     if (style_ < 0)
         return;
-    const int h = next.height(), w = next.width();
+    const int h = next.height();
     // -1: nothing to write; 0: changes in other styles; 1: all in the style in force.
     auto inForce = [&](int y) {
-        if (rowShown(next, y))
+        if (rowShown(y))
             return -1;
         if (stale_[y])
             return 0;
         int any = -1;
-        for (int x = 0; x < w; ++x) {
+        for (int x = changed_[y].first; x <= changed_[y].last; ++x) {
             const Cell& c = next.at(x, y);
             if (c == shown_.at(x, y))
                 continue;
@@ -635,11 +657,12 @@ void ScreenWriter::writeStrips(const ScreenBuffer& next)
     // nearest changed neighbours in the row are in other styles.
     strips_.clear();
     for (int y = 0; y < h; ++y) {
-        if (stale_[y] || (shownHash_[y] == nextHash_[y] && rowEqual(next, y)))
+        if (stale_[y] || rowShown(y))
             continue;
         auto differs = [&](int x) { return !(next.at(x, y) == shown_.at(x, y)); };
         int before = -1;  // the style of the nearest changed cell to the left; -1: none
-        for (int x = 0; x < w;) {
+        const int end = changed_[y].last + 1;  // no change from here on
+        for (int x = changed_[y].first; x < end;) {
             if (!differs(x)) {
                 ++x;
                 continue;
@@ -650,8 +673,10 @@ void ScreenWriter::writeStrips(const ScreenBuffer& next)
             for (; x < w && differs(x) && next.at(x, y).attr == attr; ++x)
                 plain = plain && next.at(x, y).ch < kGlyphUnicode;
             int after = x;
-            while (after < w && !differs(after))
+            while (after < end && !differs(after))
                 ++after;
+            if (after == end)
+                after = w;
             const bool lastCell = codes_.avoidLastCell && y == h - 1 && x == w;
             if (plain && x - from <= kStripWidth && before != attr && !lastCell &&
                 (after == w || next.at(after, y).attr != attr))
@@ -717,10 +742,11 @@ const std::string& ScreenWriter::update(const ScreenBuffer& next, bool placeCurs
         applyScroll(s, next);
     }
 
+    findChanges(next);
     writeInForce(next);
     writeStrips(next);
     for (int y = 0; y < h; ++y)
-        if (!rowShown(next, y))
+        if (!rowShown(y))
             writeRowHashed(next, y);
     if (placeCursor && cursorY >= 0 && cursorY < h && cursorX >= 0 && cursorX < next.width()) {
         moveTo(cursorY, cursorX);

@@ -122,7 +122,9 @@ private:
     void writeRow(const ScreenBuffer& next, int y);
     void writeStrips(const ScreenBuffer& next);
     void writeInForce(const ScreenBuffer& next);
-    bool rowShown(const ScreenBuffer& next, int y) const;
+    void findChanges(const ScreenBuffer& next);
+    // After findChanges, until the next update: the row shows what the update wants.
+    bool rowShown(int y) const { return changed_[y].first < 0; }
     void writeRowHashed(const ScreenBuffer& next, int y);
     void moveTo(int y, int x);
     std::string moveBytes(int y, int x, bool* absolute = nullptr) const;
@@ -145,6 +147,13 @@ private:
     std::vector<std::pair<std::uint64_t, int>> byHash_;  // bestScroll's known rows by hash
     std::vector<int> shiftRows_;                         // and its count of rows per shift
     std::vector<std::uint64_t> shownHash_, nextHash_;
+    // For each row, from findChanges on: the first and last columns that the terminal may show
+    // otherwise than the update wants (only writes follow, which make cells right, so they
+    // stay bounds); first -1: none.
+    struct Changed {
+        int first = -1, last = -1;
+    };
+    std::vector<Changed> changed_;
     bool valid_ = false;
     int cursorY_ = -1, cursorX_ = -1;         // -1: unknown
     int regionTop_ = -1, regionBottom_ = -1;  // the scrolling region; -1: unknown
