@@ -1,5 +1,8 @@
 #include "platform/terminfo_codes.h"
 
+#include <charconv>
+#include <initializer_list>
+
 // Last: it defines every terminfo capability name (lines, columns, hangup, ...) as a macro.
 #include <term.h>
 
@@ -27,6 +30,25 @@ std::string capability(const char* s)
     return out;
 }
 
+namespace {
+
+// ESC [ with the numbers given, then the final character: built in place, as one string.
+std::string csi(std::initializer_list<int> numbers, char final)
+{
+    char buf[40] = "\x1b[";
+    char* p = buf + 2;
+    char* const end = buf + sizeof buf - 1;
+    for (const int n : numbers) {
+        if (p != buf + 2)
+            *p++ = ';';
+        p = std::to_chars(p, end, n).ptr;
+    }
+    *p++ = final;
+    return {buf, p};
+}
+
+}  // namespace
+
 void terminfoCodes(TerminalCodes& c, ColourDepth colours,
                    const std::array<std::string, 256>& glyphs,
                    const std::array<bool, 256>& glyphAlt)
@@ -40,13 +62,11 @@ void terminfoCodes(TerminalCodes& c, ColourDepth colours,
                capability(tiparm(cap, 11, 22)) == ansi("12;23", final);
     };
     if (isAnsi2(cursor_address, 'H'))
-        c.moveTo = [ansi](int row, int col) {
-            return ansi(std::to_string(row + 1) + ";" + std::to_string(col + 1), 'H');
-        };
+        c.moveTo = [](int row, int col) { return csi({row + 1, col + 1}, 'H'); };
     else
         c.moveTo = [](int row, int col) { return capability(tiparm(cursor_address, row, col)); };
     if (column_address && capability(tiparm(column_address, 22)) == ansi("23", 'G'))
-        c.moveToColumn = [ansi](int col) { return ansi(std::to_string(col + 1), 'G'); };
+        c.moveToColumn = [](int col) { return csi({col + 1}, 'G'); };
     else if (column_address)
         c.moveToColumn = [](int col) { return capability(tiparm(column_address, col)); };
 
@@ -56,7 +76,7 @@ void terminfoCodes(TerminalCodes& c, ColourDepth colours,
         if (!hasCapability(cap))
             return {};
         if (capability(tiparm(cap, 5)) == ansi("5", final))
-            return [ansi, final](int n) { return ansi(n == 1 ? "" : std::to_string(n), final); };
+            return [final](int n) { return n == 1 ? csi({}, final) : csi({n}, final); };
         return [cap](int n) { return capability(tiparm(cap, n)); };
     };
     c.cursorUp = counted(parm_up_cursor, 'A');
@@ -70,9 +90,7 @@ void terminfoCodes(TerminalCodes& c, ColourDepth colours,
 
     if (change_scroll_region && scroll_forward && scroll_reverse) {
         if (isAnsi2(change_scroll_region, 'r'))
-            c.scrollRegion = [ansi](int top, int bottom) {
-                return ansi(std::to_string(top + 1) + ";" + std::to_string(bottom + 1), 'r');
-            };
+            c.scrollRegion = [](int top, int bottom) { return csi({top + 1, bottom + 1}, 'r'); };
         else
             c.scrollRegion = [](int top, int bottom) {
                 return capability(tiparm(change_scroll_region, top, bottom));
@@ -83,7 +101,7 @@ void terminfoCodes(TerminalCodes& c, ColourDepth colours,
         c.scrollDown = counted(parm_rindex, 'T');
     }
     if (erase_chars && capability(tiparm(erase_chars, 12)) == ansi("12", 'X'))
-        c.eraseChars = [ansi](int count) { return ansi(std::to_string(count), 'X'); };
+        c.eraseChars = [](int count) { return csi({count}, 'X'); };
     else if (erase_chars)
         c.eraseChars = [](int count) { return capability(tiparm(erase_chars, count)); };
     // The repeat capability (REP) is left unused even where terminfo offers it: terminals
