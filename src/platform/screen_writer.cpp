@@ -12,8 +12,9 @@ namespace {
 
 static_assert(sizeof(Cell) == 4, "rows are compared and hashed as bytes");
 
-// Four cells at a time; only equal rows need equal hashes, and a collision costs no more than
-// a comparison that finds the rows differ.
+// Two cells at a time; only equal rows need equal hashes, and a collision costs no more than
+// a comparison that finds the rows differ (or, in bestScroll, a few bytes more). Each step is
+// a bijection of the hash so far, so rows that differ in one word always hash apart.
 std::uint64_t rowHash(const ScreenBuffer& s, int y)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(&s.at(0, y));
@@ -24,7 +25,6 @@ std::uint64_t rowHash(const ScreenBuffer& s, int y)
         std::uint64_t v;
         std::memcpy(&v, bytes + i, 8);
         h = (h ^ v) * 0x9E3779B97F4A7C15ull;
-        h ^= h >> 29;
     }
     for (; i < n; ++i)
         h = (h ^ bytes[i]) * 1099511628211ull;
