@@ -14,6 +14,8 @@ void TBackground::draw()
     writeLine(0, 0, size.x, size.y, b);
 }
 
+bool TBackground::drawsOver(const TRect&) const { return size.x <= maxViewWidth; }
+
 TPalette TBackground::getPalette() const
 {
     static constexpr char p[] = {appColor::background};

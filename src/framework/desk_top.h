@@ -6,6 +6,7 @@ class TBackground : public TView {
 public:
     TBackground(const TRect& bounds, char pattern);
     void draw() override;
+    bool drawsOver(const TRect& r) const override;
     TPalette getPalette() const override;
 
     char pattern;

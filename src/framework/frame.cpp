@@ -100,6 +100,9 @@ void TFrame::draw()
     }
 }
 
+// Every row, border to border.
+bool TFrame::drawsOver(const TRect&) const { return size.x <= maxViewWidth; }
+
 void TFrame::handleEvent(TEvent& event)
 {
     TView::handleEvent(event);

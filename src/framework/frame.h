@@ -7,6 +7,7 @@ class TFrame : public TView {
 public:
     explicit TFrame(const TRect& bounds);
     void draw() override;
+    bool drawsOver(const TRect& r) const override;
     void handleEvent(TEvent& event) override;
     TPalette getPalette() const override;
 };

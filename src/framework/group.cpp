@@ -21,11 +21,48 @@ TGroup::~TGroup()
     }
 }
 
+namespace {
+// Whether r (in the group's coordinates) lies wholly inside the view p.
+bool holds(const TView* p, const TRect& r)
+{
+    TRect in = r;
+    in.intersect(p->getBounds());
+    return in == r;
+}
+// r in p's own coordinates.
+TRect localTo(const TView* p, TRect r)
+{
+    r.move(-p->origin.x, -p->origin.y);
+    return r;
+}
+}  // namespace
+
 void TGroup::draw()
 {
-    // Back to front, so that front views cover the ones behind them.
-    for (auto it = views_.rbegin(); it != views_.rend(); ++it)
+    // Back to front, so that front views cover the ones behind them; views behind one that
+    // draws over the whole clip are not drawn at all.
+    auto from = views_.rbegin();
+    if (paintTarget.skipCovered) {
+        TRect clip = paintTarget.clip;
+        clip.move(-paintTarget.origin.x, -paintTarget.origin.y);
+        for (auto it = views_.begin(); it != views_.end(); ++it) {
+            TView* p = *it;
+            if ((p->state & sfVisible) && holds(p, clip) && p->drawsOver(localTo(p, clip))) {
+                from = std::make_reverse_iterator(it + 1);
+                break;
+            }
+        }
+    }
+    for (auto it = from; it != views_.rend(); ++it)
         (*it)->paint();
+}
+
+bool TGroup::drawsOver(const TRect& r) const
+{
+    for (const TView* p : views_)
+        if ((p->state & sfVisible) && holds(p, r) && p->drawsOver(localTo(p, r)))
+            return true;
+    return false;
 }
 
 void TGroup::doHandleEvent(TView* p, TEvent& event)
@@ -150,7 +187,7 @@ void TGroup::insertBefore(TView* p, TView* target)
         p->setDesigned();
     if ((p->options & ofSelectable) && (p->state & sfVisible))
         resetCurrent();
-    drawView();
+    p->drawView();
 }
 
 void TGroup::remove(TView* p)
@@ -158,6 +195,7 @@ void TGroup::remove(TView* p)
     auto it = std::find(views_.begin(), views_.end(), p);
     if (it == views_.end())
         return;
+    p->drawView();
     views_.erase(it);
     p->owner = nullptr;
     if (current == p) {
@@ -165,7 +203,6 @@ void TGroup::remove(TView* p)
         current = nullptr;
         resetCurrent();
     }
-    drawView();
 }
 
 void TGroup::bringToFront(TView* p)
@@ -175,7 +212,7 @@ void TGroup::bringToFront(TView* p)
         return;
     views_.erase(it);
     views_.insert(views_.begin(), p);
-    drawView();
+    p->drawView();
 }
 
 std::uint16_t TGroup::execView(TView* p)

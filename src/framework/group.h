@@ -19,6 +19,8 @@ public:
     std::uint16_t execute() override;
     void endModal(std::uint16_t command) override;
     bool valid(std::uint16_t command) override;
+    // Covered where a visible sub-view holding all of r draws over it.
+    bool drawsOver(const TRect& r) const override;
 
     // insert puts the view in front of all others (and centres it when it asks for that).
     void insert(TView* p);

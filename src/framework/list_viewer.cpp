@@ -40,6 +40,8 @@ void TListViewer::getText(char* dest, short, short) { dest[0] = '\0'; }
 
 bool TListViewer::isSelected(short item) { return item == focused; }
 
+bool TListViewer::drawsOver(const TRect&) const { return size.x <= maxViewWidth; }
+
 void TListViewer::draw()
 {
     bool active = isFocused();
@@ -108,8 +110,7 @@ void TListViewer::setRange(short aRange)
         focused = 0;
     if (vScrollBar)
         vScrollBar->setParams(focused, 0, aRange - 1, vScrollBar->pgStep, vScrollBar->arStep);
-    else
-        drawView();
+    drawView();
 }
 
 void TListViewer::handleKey(TEvent& event)

@@ -11,6 +11,7 @@ public:
                 TScrollBar* aVScrollBar);
 
     void draw() override;
+    bool drawsOver(const TRect& r) const override;
     void handleEvent(TEvent& event) override;
     TPalette getPalette() const override;
     virtual void getText(char* dest, short item, short maxLen);

@@ -1,5 +1,9 @@
 #include "framework/program.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
 #include "framework/commands.h"
 #include "framework/desk_top.h"
 #include "framework/keys.h"
@@ -13,6 +17,8 @@ TDeskTop* TProgram::deskTop = nullptr;
 TStatusLine* TProgram::statusLine = nullptr;
 TMenuBar* TProgram::menuBar = nullptr;
 AppPalette TProgram::appPalette = AppPalette::color;
+bool TProgram::checkPartialPaints = false;
+void (*TProgram::paintMismatch)(const std::string&) = nullptr;
 
 namespace {
 TRect screenRect()
@@ -85,6 +91,9 @@ TProgram::TProgram()
       TGroup(screenRect())
 {
     application = this;
+    // A new screen: nothing of an earlier program's is on it.
+    needsRepaint = true;
+    damage.clear();
     platform::TerminalDriver* t = platform::terminal();
     appPalette = t && t->monochrome() ? AppPalette::monochrome : AppPalette::color;
     shadowAttr = appPalette == AppPalette::monochrome ? monochromeShadow : 0x08;
@@ -184,20 +193,91 @@ TDeskTop* TProgram::initDeskTop(TRect r)
     return new TDeskTop(r);
 }
 
-void TProgram::paintScreen()
+void TProgram::paintInto(platform::ScreenBuffer& buffer, const TRect& clip, bool skipCovered)
 {
-    platform::TerminalDriver* t = platform::terminal();
-    if (screen_.width() != size.x || screen_.height() != size.y)
-        screen_.resize(size.x, size.y);
-    screen_.fill(platform::Cell{' ', 0x07});
-    paintTarget = {&screen_, {0, 0}, TRect(0, 0, size.x, size.y)};
+    for (int y = clip.a.y; y < clip.b.y; ++y)
+        std::fill(&buffer.at(clip.a.x, y), &buffer.at(clip.a.x, y) + (clip.b.x - clip.a.x),
+                  platform::Cell{' ', 0x07});
+    paintTarget = {&buffer, {0, 0}, clip, skipCovered};
     TPoint saved = origin;
     origin = {0, 0};
     draw();
     origin = saved;
     paintTarget = {};
-    screen_.settleWide();
+}
+
+void TProgram::checkPartialPaint(const Damage& painted)
+{
+    // The whole paint draws every view, so that a view wrongly said to cover its cells
+    // shows here too.
+    scratch_.resize(size.x, size.y);
+    paintInto(scratch_, getExtent(), false);
+    scratch_.settleWide();
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x) {
+            const platform::Cell& part = screen_.at(x, y);
+            const platform::Cell& whole = scratch_.at(x, y);
+            if (part == whole)
+                continue;
+            std::string what = "a paint of";
+            for (int i = 0; i < painted.count; ++i) {
+                const TRect& r = painted.rects[i];
+                what += " (" + std::to_string(r.a.x) + "," + std::to_string(r.a.y) + ")-(" +
+                        std::to_string(r.b.x) + "," + std::to_string(r.b.y) + ")";
+            }
+            if (painted.count == 0)
+                what += " nothing";
+            char cells[120];
+            std::snprintf(cells, sizeof cells,
+                          " left cell (%d,%d) as %06X/%02X where a whole paint has %06X/%02X", x, y,
+                          static_cast<unsigned>(part.ch), static_cast<unsigned>(part.attr),
+                          static_cast<unsigned>(whole.ch), static_cast<unsigned>(whole.attr));
+            what += cells;
+            if (!paintMismatch) {
+                std::fprintf(stderr, "%s\n", what.c_str());
+                std::abort();
+            }
+            paintMismatch(what);
+            paintInto(drawn_, getExtent(), false);
+            screen_ = scratch_;
+            return;
+        }
+}
+
+void TProgram::paintScreen()
+{
+    platform::TerminalDriver* t = platform::terminal();
+    if (drawn_.width() != size.x || drawn_.height() != size.y) {
+        drawn_.resize(size.x, size.y);
+        needsRepaint = true;
+    }
+    if (appPalette != paintedPalette_ || shadowAttr != paintedShadow_) {
+        paintedPalette_ = appPalette;
+        paintedShadow_ = shadowAttr;
+        needsRepaint = true;
+    }
+    // Taken before drawing: what a draw asks for is painted the next time.
+    const bool whole = needsRepaint;
+    const Damage todo = damage;
     needsRepaint = false;
+    damage.clear();
+    const TRect screenRect = getExtent();
+    if (whole) {
+        paintInto(drawn_, screenRect, true);
+    } else {
+        for (int i = 0; i < todo.count; ++i) {
+            TRect r = todo.rects[i];
+            r.intersect(screenRect);
+            if (!r.isEmpty())
+                paintInto(drawn_, r, true);
+        }
+    }
+    if (whole || todo.count > 0) {
+        screen_ = drawn_;
+        screen_.settleWide();
+    }
+    if (!whole && checkPartialPaints)
+        checkPartialPaint(todo);
     if (t) {
         // The cursor is placed (or hidden) first, so that the cells are written with it
         // already where it will stay.

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "framework/event_queue.h"
 #include "framework/group.h"
 #include "framework/system_error.h"
@@ -52,7 +54,8 @@ public:
     static TMenuBar* initMenuBar(TRect r);
     static TDeskTop* initDeskTop(TRect r);
 
-    // Paints the whole view tree into the screen buffer and hands it to the terminal.
+    // Paints what changed since the last paint (the whole view tree when that is not known
+    // as a rectangle) into the screen buffer and hands the buffer to the terminal.
     void paintScreen();
     const platform::ScreenBuffer& screen() const { return screen_; }
     // Follows the terminal to a new size.
@@ -64,11 +67,29 @@ public:
     static TMenuBar* menuBar;
     // Chosen when the application is built, from what the terminal can show.
     static AppPalette appPalette;
+    // When set, every paint that is not a whole one is followed by a whole one into a scratch
+    // buffer; a cell that differs is reported to paintMismatch (null: the program aborts), and
+    // the whole paint is what the screen then shows.
+    static bool checkPartialPaints;
+    static void (*paintMismatch)(const std::string& what);
 
 private:
+    // Paints the view tree into a buffer inside the clip, over blanks; skipCovered leaves
+    // out views hidden behind one that draws over the clip.
+    void paintInto(platform::ScreenBuffer& buffer, const TRect& clip, bool skipCovered);
+    void checkPartialPaint(const Damage& painted);
+
     TEvent pending_;
     TEventQueue queue_;
+    // The cells as the views drew them, and the screen made of them: wide characters that
+    // lost a half become blanks there. A partial paint redraws its rectangles in drawn_, so
+    // that a wide character cut at a rectangle's edge is judged with both its halves.
+    platform::ScreenBuffer drawn_;
     platform::ScreenBuffer screen_;
+    platform::ScreenBuffer scratch_;
+    // What the last whole paint was made with: another palette repaints everything.
+    AppPalette paintedPalette_ = AppPalette::color;
+    std::uint8_t paintedShadow_ = 0;
 };
 
 class TApplication : public TProgram {

@@ -60,6 +60,9 @@ void TScrollBar::drawPos(int pos)
     writeBuf(0, 0, size.x, size.y, b.data);
 }
 
+// The bar's cells all come from one draw buffer.
+bool TScrollBar::drawsOver(const TRect&) const { return size.x * size.y <= maxViewWidth; }
+
 void TScrollBar::scrollDraw() { message(owner, evBroadcast, cmScrollBarChanged, this); }
 
 int TScrollBar::scrollStep(int part)

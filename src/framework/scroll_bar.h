@@ -12,6 +12,7 @@ public:
     explicit TScrollBar(const TRect& bounds);
 
     void draw() override;
+    bool drawsOver(const TRect& r) const override;
     void handleEvent(TEvent& event) override;
     TPalette getPalette() const override;
     virtual void scrollDraw();

@@ -6,9 +6,11 @@
 
 #include "framework/commands.h"
 #include "framework/group.h"
+#include "framework/program.h"
 
 TView::PaintTarget TView::paintTarget;
 bool TView::needsRepaint = true;
+TView::Damage TView::damage;
 
 namespace {
 TView* theTopView = nullptr;
@@ -56,9 +58,14 @@ void TView::handleEvent(TEvent& event)
 
 TPalette TView::getPalette() const { return {}; }
 
+bool TView::drawsOver(const TRect&) const { return false; }
+
 void TView::setState(std::uint16_t aState, bool enable)
 {
     std::uint16_t old = state;
+    // A shadow that goes leaves cells outside the view to paint again.
+    if (aState & sfShadow)
+        drawView();
     if (enable)
         state |= aState;
     else
@@ -123,6 +130,9 @@ TRect TView::getClipRect() const
 
 void TView::setBounds(const TRect& bounds)
 {
+    // The cells of the old place show something else now.
+    if (owner)
+        drawView();
     origin = bounds.a;
     size = {std::max(0, bounds.b.x - bounds.a.x), std::max(0, bounds.b.y - bounds.a.y)};
 }
@@ -208,7 +218,55 @@ bool TView::containsMouse(const TEvent& event) const
     return (state & sfVisible) && mouseInView(event.mouse.where);
 }
 
-void TView::drawView() { needsRepaint = true; }
+void TView::drawView()
+{
+    if (needsRepaint)
+        return;
+    // The view's cells and its shadow's, cut by each owner's extent on the way up to the
+    // screen. A view outside the program's tree is on no screen: inserting it (or the group
+    // that holds it) records its place then.
+    TRect r = getBounds();
+    if (state & sfShadow)
+        r.b += TPoint{2, 1};
+    const TView* v = this;
+    for (; v->owner; v = v->owner) {
+        r.intersect(v->owner->getExtent());
+        if (r.isEmpty())
+            return;
+        if (v->owner->owner)
+            r.move(v->owner->origin.x, v->owner->origin.y);
+    }
+    if (v != TProgram::application)
+        return;
+    if (v == this)
+        r = getExtent();
+    damage.add(r);
+}
+
+void TView::Damage::add(const TRect& r)
+{
+    if (r.isEmpty())
+        return;
+    TRect joined = r;
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        TRect both = rects[i];
+        both.Union(r);
+        if (both == rects[i])
+            return;  // already in
+        if (both == r)
+            continue;  // the new one holds it
+        rects[kept++] = rects[i];
+        joined.Union(rects[i]);
+    }
+    count = kept;
+    if (count < maxDamage) {
+        rects[count++] = r;
+    } else {
+        rects[0] = joined;
+        count = 1;
+    }
+}
 
 void TView::writeBuf(int x, int y, int w, int h, const TCell* cells)
 {

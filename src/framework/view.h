@@ -49,6 +49,9 @@ public:
     virtual void endModal(std::uint16_t command);
     virtual void getEvent(TEvent& event);
     virtual void putEvent(TEvent& event);
+    // Whether draw() writes every cell of r (in the view's own coordinates), so that what
+    // lies behind the view there need not be painted. Views that know it say so.
+    virtual bool drawsOver(const TRect& r) const;
 
     // What a shadow makes of the cells behind it; the application sets it with its palette.
     static std::uint8_t shadowAttr;
@@ -72,7 +75,8 @@ public:
     bool mouseInView(TPoint mouse) const;
     bool containsMouse(const TEvent& event) const;
 
-    // Drawing. drawView only asks for a repaint; painting happens before the program waits.
+    // Drawing. drawView only records the view's cells on the screen (and its shadow's) as
+    // damaged; painting happens before the program waits.
     void drawView();
     void writeLine(int x, int y, int w, int h, const TDrawBuffer& b);
     void writeBuf(int x, int y, int w, int h, const TCell* cells);
@@ -111,9 +115,22 @@ public:
         platform::ScreenBuffer* screen = nullptr;
         TPoint origin;  // screen position of the view's (0,0)
         TRect clip;     // screen cells the view may write
+        // Views hidden in the clip behind one that draws over it all are left out.
+        bool skipCovered = true;
     };
     static PaintTarget paintTarget;
+    // What the next paint of the screen repaints: everything (needsRepaint), else the screen
+    // rectangles that drawView recorded (none when nothing changed). A few are kept apart,
+    // so that a view between two changed ones is not drawn; past that they are joined.
+    static constexpr int maxDamage = 4;
+    struct Damage {
+        TRect rects[maxDamage];
+        int count = 0;
+        void add(const TRect& r);
+        void clear() { count = 0; }
+    };
     static bool needsRepaint;
+    static Damage damage;
     // Paints this view (and its shadow) into the current target inside the clip of its owner.
     void paint();
 

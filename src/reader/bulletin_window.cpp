@@ -164,6 +164,8 @@ void TBulletinViewer::draw()
     }
 }
 
+bool TBulletinViewer::drawsOver(const TRect&) const { return size.x <= maxViewWidth; }
+
 bool TBulletinViewer::find(const FindText& text, bool forward)
 {
     highlight = text;

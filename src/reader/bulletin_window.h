@@ -29,6 +29,7 @@ public:
     TBulletinViewer(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar);
     ~TBulletinViewer() override;
     void draw() override;
+    bool drawsOver(const TRect& r) const override;
 
     // Finds the text from the line after the one shown first (or, while the view stands where
     // the last search put it, after the line that search found), shows the line found as the
