@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -67,6 +68,10 @@ int main(int argc, char** argv)
         return 1;
     }
     platform::setTerminal(terminal.get());
+    // For the terminal tests: every paint of part of the screen is compared with a whole one,
+    // and a difference stops the program (it aborts, naming the cell).
+    if (const char* check = std::getenv("QUILLORY_CHECK_PAINTS"); check && *check)
+        TProgram::checkPartialPaints = true;
     {
         TBulletinApp app(argc, argv);
         app.run();

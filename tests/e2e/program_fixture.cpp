@@ -11,6 +11,20 @@ namespace e2e {
 
 namespace fs = std::filesystem;
 
+namespace {
+// Every program these tests start compares each paint of part of its screen with a whole
+// one and aborts at a difference, naming the cell on its terminal.
+const bool paintsChecked = [] {
+    PtyTerminal::commonEntry = "QUILLORY_CHECK_PAINTS=1";
+    PtyTerminal::whenAborted = [](const std::string& output) {
+        const std::size_t at = output.rfind("a paint of");
+        ADD_FAILURE() << "the program aborted"
+                      << (at == std::string::npos ? "" : ": " + output.substr(at, 200));
+    };
+    return true;
+}();
+}  // namespace
+
 std::string configRecord(std::string_view file, std::string_view title, std::string_view from,
                          std::string_view to)
 {

@@ -80,6 +80,8 @@ std::vector<std::string> childEnvironment(const PtyOptions& options)
     }
     env.push_back("TERM=xterm-256color");
     env.push_back("LANG=C.UTF-8");
+    if (PtyTerminal::commonEntry)
+        env.push_back(PtyTerminal::commonEntry);
 
     auto remove = [&env](std::string_view name) {
         std::erase_if(env, [name](const std::string& e) {
@@ -260,6 +262,8 @@ PtyTerminal::~PtyTerminal()
         kill(pid_, SIGKILL);
         reap(true);
     }
+    if (end_.signal == SIGABRT && whenAborted)
+        whenAborted(output_);
     if (master_ >= 0)
         close(master_);
     vterm_free(vt_);

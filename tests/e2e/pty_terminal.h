@@ -104,7 +104,8 @@ enum class MouseMode { None, Click, Drag, Move };
 std::ostream& operator<<(std::ostream& os, MouseMode m);
 
 // The child's environment is PATH, HOME, TERMINFO, TERMINFO_DIRS and the sanitizers' options
-// taken from the test's, then TERM=xterm-256color and LANG=C.UTF-8, then these changes.
+// taken from the test's, then TERM=xterm-256color and LANG=C.UTF-8 (and
+// PtyTerminal::commonEntry), then these changes.
 struct PtyOptions {
     int cols = 80;
     int rows = 25;
@@ -121,6 +122,11 @@ public:
     // when the pty cannot be made; a program that cannot be started exits with status 127.
     explicit PtyTerminal(std::vector<std::string> argv, PtyOptions options = {});
     ~PtyTerminal();
+    // Set by a program that starts terminals: a "NAME=value" entry for every child's
+    // environment (before the options' own changes), and what to do with the output of a
+    // child that ended by an abort, told when its terminal goes.
+    static inline const char* commonEntry = nullptr;
+    static inline void (*whenAborted)(const std::string& output) = nullptr;
     PtyTerminal(const PtyTerminal&) = delete;
     PtyTerminal& operator=(const PtyTerminal&) = delete;
 
