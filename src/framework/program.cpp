@@ -195,9 +195,11 @@ TDeskTop* TProgram::initDeskTop(TRect r)
 
 void TProgram::paintInto(platform::ScreenBuffer& buffer, const TRect& clip, bool skipCovered)
 {
-    for (int y = clip.a.y; y < clip.b.y; ++y)
-        std::fill(&buffer.at(clip.a.x, y), &buffer.at(clip.a.x, y) + (clip.b.x - clip.a.x),
-                  platform::Cell{' ', 0x07});
+    // Cells that no view draws are blank; where one draws over the whole clip, none is left.
+    if (!skipCovered || !drawsOver(clip))
+        for (int y = clip.a.y; y < clip.b.y; ++y)
+            std::fill(&buffer.at(clip.a.x, y), &buffer.at(clip.a.x, y) + (clip.b.x - clip.a.x),
+                      platform::Cell{' ', 0x07});
     paintTarget = {&buffer, {0, 0}, clip, skipCovered};
     TPoint saved = origin;
     origin = {0, 0};

@@ -75,7 +75,7 @@ public:
 
 private:
     // Paints the view tree into a buffer inside the clip, over blanks; skipCovered leaves
-    // out views hidden behind one that draws over the clip.
+    // out views hidden behind one that draws over the clip (and the blanks when one does).
     void paintInto(platform::ScreenBuffer& buffer, const TRect& clip, bool skipCovered);
     void checkPartialPaint(const Damage& painted);
 

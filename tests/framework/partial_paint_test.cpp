@@ -224,9 +224,10 @@ TEST(PartialPaint, TheCheckNamesTheFirstCellThatAPartialPaintGotWrong)
              s.w->insert(liar);
              s.paint();
              liar->covers = true;
+             s.a->shown = 'A';
              s.a->drawView();
          },
-         "cell (12,7)", "║ aaaaaa       bbbbbbbbbb    ║"},
+         "cell (12,7)", "║ AAAAAA       bbbbbbbbbb    ║"},
     };
     for (const auto& c : cases) {
         Scene s;
