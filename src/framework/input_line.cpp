@@ -27,6 +27,7 @@ TInputLine::TInputLine(const TRect& bounds, int aMaxLen)
 {
     state |= sfCursorVis;
     options |= ofSelectable | ofFirstClick;
+    cursor = {1, 0};  // after the empty text
 }
 
 TPalette TInputLine::getPalette() const
@@ -64,7 +65,6 @@ void TInputLine::draw()
         b.putAttribute(width - 1, arrowColor);
     }
     writeLine(0, 0, width, size.y, b);
-    cursor = {columns(firstPos, curPos) + 1, 0};
 }
 
 void TInputLine::setState(std::uint16_t aState, bool enable)
@@ -140,6 +140,8 @@ void TInputLine::placeCursor(int pos)
         ++firstPos;
     while (firstPos > 0 && columns(firstPos - 1, len) + 1 <= tw)
         --firstPos;
+    // Placed here, not when drawn: a paint may leave the field undrawn.
+    cursor = {columns(firstPos, curPos) + 1, 0};
     drawView();
 }
 
