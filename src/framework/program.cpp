@@ -240,8 +240,8 @@ void TProgram::checkPartialPaint(const Damage& painted)
                 std::abort();
             }
             paintMismatch(what);
-            paintInto(drawn_, getExtent(), false);
             screen_ = scratch_;
+            needsRepaint = true;  // the screen is settled: what was drawn is not known
             return;
         }
 }
@@ -249,8 +249,8 @@ void TProgram::checkPartialPaint(const Damage& painted)
 void TProgram::paintScreen()
 {
     platform::TerminalDriver* t = platform::terminal();
-    if (drawn_.width() != size.x || drawn_.height() != size.y) {
-        drawn_.resize(size.x, size.y);
+    if (screen_.width() != size.x || screen_.height() != size.y) {
+        screen_.resize(size.x, size.y);
         needsRepaint = true;
     }
     if (appPalette != paintedPalette_ || shadowAttr != paintedShadow_) {
@@ -258,26 +258,27 @@ void TProgram::paintScreen()
         paintedShadow_ = shadowAttr;
         needsRepaint = true;
     }
-    // Taken before drawing: what a draw asks for is painted the next time.
-    const bool whole = needsRepaint;
+    // Taken before drawing: what a draw asks for is painted the next time. A rectangle
+    // must find the cells beyond its edges as the views drew them, so that a wide character
+    // cut there is judged with both its halves: after a settling that blanked a half, only a
+    // whole paint is sure.
+    const bool whole = needsRepaint || settledCells_;
     const Damage todo = damage;
     needsRepaint = false;
     damage.clear();
     const TRect screenRect = getExtent();
     if (whole) {
-        paintInto(drawn_, screenRect, true);
+        paintInto(screen_, screenRect, true);
     } else {
         for (int i = 0; i < todo.count; ++i) {
             TRect r = todo.rects[i];
             r.intersect(screenRect);
             if (!r.isEmpty())
-                paintInto(drawn_, r, true);
+                paintInto(screen_, r, true);
         }
     }
-    if (whole || todo.count > 0) {
-        screen_ = drawn_;
-        screen_.settleWide();
-    }
+    if (whole || todo.count > 0)
+        settledCells_ = screen_.settleWide();
     if (!whole && checkPartialPaints)
         checkPartialPaint(todo);
     if (t) {

@@ -81,11 +81,10 @@ private:
 
     TEvent pending_;
     TEventQueue queue_;
-    // The cells as the views drew them, and the screen made of them: wide characters that
-    // lost a half become blanks there. A partial paint redraws its rectangles in drawn_, so
-    // that a wide character cut at a rectangle's edge is judged with both its halves.
-    platform::ScreenBuffer drawn_;
+    // The cells as the views drew them, settled: wide characters that lost a half become
+    // blanks. settledCells_: settling changed cells, so that the next paint is a whole one.
     platform::ScreenBuffer screen_;
+    bool settledCells_ = false;
     platform::ScreenBuffer scratch_;
     // What the last whole paint was made with: another palette repaints everything.
     AppPalette paintedPalette_ = AppPalette::color;

@@ -32,8 +32,9 @@ void ScreenBuffer::fill(Cell c)
         std::memcpy(static_cast<void*>(&cell), &w, sizeof w);
 }
 
-void ScreenBuffer::settleWide()
+bool ScreenBuffer::settleWide()
 {
+    bool changed = false;
     for (int y = 0; y < height_; ++y) {
         Cell* row = &at(0, y);
         // Most rows hold CP437 glyphs only: one pass that the compiler can do many cells at a time.
@@ -46,14 +47,18 @@ void ScreenBuffer::settleWide()
         for (int x = 0; x < width_; ++x) {
             if (row[x].ch == kWideRight) {
                 row[x].ch = ' ';  // its left half was not just before it
+                changed = true;
             } else if (isWide(row[x].ch)) {
-                if (x + 1 < width_ && row[x + 1].ch == kWideRight)
+                if (x + 1 < width_ && row[x + 1].ch == kWideRight) {
                     ++x;
-                else
+                } else {
                     row[x].ch = ' ';
+                    changed = true;
+                }
             }
         }
     }
+    return changed;
 }
 
 std::string ScreenBuffer::rowText(int y) const

@@ -39,7 +39,8 @@ public:
     void fill(Cell c);
     // Keeps every wide character whole: a left half without its right half beside it (a view
     // cut it, or drew over one half) and a right half without its left become blanks.
-    void settleWide();
+    // Returns whether it changed a cell.
+    bool settleWide();
 
     // The characters of one row as CP437 bytes (for tests and the headless driver); a cell
     // holding Unicode text reads as '?', the right half of a wide character as nothing.
