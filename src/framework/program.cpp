@@ -277,8 +277,17 @@ void TProgram::paintScreen()
                 paintInto(screen_, r, true);
         }
     }
-    if (whole || todo.count > 0)
+    if (whole) {
         settledCells_ = screen_.settleWide();
+    } else if (todo.count > 0) {
+        // Only the rows painted: the others were settled when they were.
+        int from = size.y, to = 0;
+        for (int i = 0; i < todo.count; ++i) {
+            from = std::min(from, todo.rects[i].a.y);
+            to = std::max(to, todo.rects[i].b.y);
+        }
+        settledCells_ = screen_.settleWide(from, to);
+    }
     if (!whole && checkPartialPaints)
         checkPartialPaint(todo);
     if (t) {

@@ -1,5 +1,6 @@
 #include "platform/screen_buffer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/glyph.h"
@@ -32,10 +33,10 @@ void ScreenBuffer::fill(Cell c)
         std::memcpy(static_cast<void*>(&cell), &w, sizeof w);
 }
 
-bool ScreenBuffer::settleWide()
+bool ScreenBuffer::settleWide(int fromRow, int toRow)
 {
     bool changed = false;
-    for (int y = 0; y < height_; ++y) {
+    for (int y = std::max(fromRow, 0); y < std::min(toRow, height_); ++y) {
         Cell* row = &at(0, y);
         // Most rows hold CP437 glyphs only: one pass that the compiler can do many cells at a time.
         static const std::uint32_t beyondCp437 = word(Cell{0xFFFFFF & ~(kGlyphUnicode - 1), 0});

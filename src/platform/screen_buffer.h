@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,9 @@ public:
     void fill(Cell c);
     // Keeps every wide character whole: a left half without its right half beside it (a view
     // cut it, or drew over one half) and a right half without its left become blanks.
-    // Returns whether it changed a cell.
-    bool settleWide();
+    // Rows fromRow to toRow - 1 only, when given (rows that nothing wrote into since they
+    // were settled stay as they are). Returns whether it changed a cell.
+    bool settleWide(int fromRow = 0, int toRow = std::numeric_limits<int>::max());
 
     // The characters of one row as CP437 bytes (for tests and the headless driver); a cell
     // holding Unicode text reads as '?', the right half of a wide character as nothing.

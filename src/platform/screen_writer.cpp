@@ -583,7 +583,7 @@ void ScreenWriter::findChanges(const ScreenBuffer& next)
             continue;
         }
         c = {};
-        if (shownHash_[y] == nextHash_[y] && rowEqual(next, y))
+        if (sameRow_[y] || (shownHash_[y] == nextHash_[y] && rowEqual(next, y)))
             continue;
         const Cell* a = &next.at(0, y);
         const Cell* b = &shown_.at(0, y);
@@ -733,13 +733,18 @@ const std::string& ScreenWriter::update(const ScreenBuffer& next, bool placeCurs
     }
     // A row the terminal shows as it stands keeps its hash: a comparison is cheaper.
     nextHash_.resize(static_cast<std::size_t>(h));
-    for (int y = 0; y < h; ++y)
-        nextHash_[y] = !stale_[y] && rowEqual(next, y) ? shownHash_[y] : rowHash(next, y);
+    sameRow_.resize(static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        sameRow_[y] = !stale_[y] && rowEqual(next, y);
+        nextHash_[y] = sameRow_[y] ? shownHash_[y] : rowHash(next, y);
+    }
 
     Scroll s = bestScroll(next);
     if (s.gain > 0) {
         marginsFor(s, next);
         applyScroll(s, next);
+        for (int y = s.top; y <= s.bottom; ++y)
+            sameRow_[y] = false;  // moved: compared again
     }
 
     findChanges(next);

@@ -154,6 +154,8 @@ private:
         int first = -1, last = -1;
     };
     std::vector<Changed> changed_;
+    // Rows the terminal showed as the update wants before any scroll, and that no scroll moved.
+    std::vector<std::uint8_t> sameRow_;
     bool valid_ = false;
     int cursorY_ = -1, cursorX_ = -1;         // -1: unknown
     int regionTop_ = -1, regionBottom_ = -1;  // the scrolling region; -1: unknown
