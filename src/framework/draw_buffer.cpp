@@ -81,9 +81,7 @@ void TDrawBuffer::moveChar(int indent, char c, std::uint8_t attr, int count)
     const int from = std::max(indent, 0);
     const int to = std::min(indent + count, maxViewWidth);
     // As words, many cells at a time (see the constructor).
-    const TCell cell{static_cast<std::uint8_t>(c), attr};
-    std::uint32_t w;
-    std::memcpy(&w, static_cast<const void*>(&cell), sizeof w);
+    const std::uint32_t w = TCell{static_cast<std::uint8_t>(c), attr}.word();
     for (int i = from; i < to; ++i)
         std::memcpy(static_cast<void*>(data + i), &w, sizeof w);
 }

@@ -40,9 +40,7 @@ public:
     // cells are set as words, many at a time, not one by one as their own initialisers would.
     TDrawBuffer()
     {
-        std::uint32_t blank;
-        const TCell cell{};
-        std::memcpy(&blank, static_cast<const void*>(&cell), sizeof blank);
+        const std::uint32_t blank = TCell{}.word();
         for (TCell& c : data)
             std::memcpy(static_cast<void*>(&c), &blank, sizeof blank);
     }

@@ -14,21 +14,9 @@ void ScreenBuffer::resize(int width, int height)
     cells_.assign(static_cast<std::size_t>(width_) * height_, Cell{});
 }
 
-namespace {
-
-// A cell as the 32-bit word it is stored in, so that loops over many cells run many at a time.
-std::uint32_t word(const Cell& c)
-{
-    std::uint32_t w;
-    std::memcpy(&w, &c, sizeof w);
-    return w;
-}
-
-}  // namespace
-
 void ScreenBuffer::fill(Cell c)
 {
-    const std::uint32_t w = word(c);
+    const std::uint32_t w = c.word();
     for (auto& cell : cells_)
         std::memcpy(static_cast<void*>(&cell), &w, sizeof w);
 }
@@ -39,10 +27,10 @@ bool ScreenBuffer::settleWide(int fromRow, int toRow)
     for (int y = std::max(fromRow, 0); y < std::min(toRow, height_); ++y) {
         Cell* row = &at(0, y);
         // Most rows hold CP437 glyphs only: one pass that the compiler can do many cells at a time.
-        static const std::uint32_t beyondCp437 = word(Cell{0xFFFFFF & ~(kGlyphUnicode - 1), 0});
+        static const std::uint32_t beyondCp437 = Cell{0xFFFFFF & ~(kGlyphUnicode - 1), 0}.word();
         std::uint32_t any = 0;
         for (int x = 0; x < width_; ++x)
-            any |= word(row[x]);
+            any |= row[x].word();
         if ((any & beyondCp437) == 0)
             continue;
         for (int x = 0; x < width_; ++x) {

@@ -16,6 +16,8 @@ struct Cell {
     std::uint32_t attr : 8 = 0x07;
     // The two fields fill the word: one comparison of it, not one per field.
     bool operator==(const Cell& o) const { return word() == o.word(); }
+    // The cell as the 32-bit word it is stored in, so that loops over many cells run many at
+    // a time.
     std::uint32_t word() const
     {
         std::uint32_t w;
