@@ -35,6 +35,13 @@ TRect localTo(const TView* p, TRect r)
     r.move(-p->origin.x, -p->origin.y);
     return r;
 }
+// The frontmost visible view that draws over all of r (in the group's coordinates), or end().
+std::vector<TView*>::const_iterator coverOf(const std::vector<TView*>& views, const TRect& r)
+{
+    return std::find_if(views.begin(), views.end(), [&](const TView* p) {
+        return (p->state & sfVisible) && holds(p, r) && p->drawsOver(localTo(p, r));
+    });
+}
 }  // namespace
 
 void TGroup::draw()
@@ -45,25 +52,14 @@ void TGroup::draw()
     if (paintTarget.skipCovered) {
         TRect clip = paintTarget.clip;
         clip.move(-paintTarget.origin.x, -paintTarget.origin.y);
-        for (auto it = views_.begin(); it != views_.end(); ++it) {
-            TView* p = *it;
-            if ((p->state & sfVisible) && holds(p, clip) && p->drawsOver(localTo(p, clip))) {
-                from = std::make_reverse_iterator(it + 1);
-                break;
-            }
-        }
+        if (const auto cover = coverOf(views_, clip); cover != views_.end())
+            from = std::make_reverse_iterator(views_.begin() + (cover - views_.cbegin()) + 1);
     }
     for (auto it = from; it != views_.rend(); ++it)
         (*it)->paint();
 }
 
-bool TGroup::drawsOver(const TRect& r) const
-{
-    for (const TView* p : views_)
-        if ((p->state & sfVisible) && holds(p, r) && p->drawsOver(localTo(p, r)))
-            return true;
-    return false;
-}
+bool TGroup::drawsOver(const TRect& r) const { return coverOf(views_, r) != views_.end(); }
 
 void TGroup::doHandleEvent(TView* p, TEvent& event)
 {
