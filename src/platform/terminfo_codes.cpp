@@ -56,16 +56,15 @@ void terminfoCodes(TerminalCodes& c, ColourDepth colours,
     // Where the entry has the ANSI form of a capability (nearly all do), it is formatted here:
     // the writer weighs many moves per update, and each terminfo expansion is a small
     // interpreter run and a printf.
-    auto ansi = [](std::string params, char final) { return "\x1b[" + params + final; };
     auto isAnsi2 = [&](const char* cap, char final) {
-        return cap && capability(tiparm(cap, 0, 0)) == ansi("1;1", final) &&
-               capability(tiparm(cap, 11, 22)) == ansi("12;23", final);
+        return cap && capability(tiparm(cap, 0, 0)) == csi({1, 1}, final) &&
+               capability(tiparm(cap, 11, 22)) == csi({12, 23}, final);
     };
     if (isAnsi2(cursor_address, 'H'))
         c.moveTo = [](int row, int col) { return csi({row + 1, col + 1}, 'H'); };
     else
         c.moveTo = [](int row, int col) { return capability(tiparm(cursor_address, row, col)); };
-    if (column_address && capability(tiparm(column_address, 22)) == ansi("23", 'G'))
+    if (column_address && capability(tiparm(column_address, 22)) == csi({23}, 'G'))
         c.moveToColumn = [](int col) { return csi({col + 1}, 'G'); };
     else if (column_address)
         c.moveToColumn = [](int col) { return capability(tiparm(column_address, col)); };
@@ -75,7 +74,7 @@ void terminfoCodes(TerminalCodes& c, ColourDepth colours,
     auto counted = [&](const char* cap, char final) -> std::function<std::string(int)> {
         if (!hasCapability(cap))
             return {};
-        if (capability(tiparm(cap, 5)) == ansi("5", final))
+        if (capability(tiparm(cap, 5)) == csi({5}, final))
             return [final](int n) { return n == 1 ? csi({}, final) : csi({n}, final); };
         return [cap](int n) { return capability(tiparm(cap, n)); };
     };
@@ -100,7 +99,7 @@ void terminfoCodes(TerminalCodes& c, ColourDepth colours,
         c.scrollUp = counted(parm_index, 'S');
         c.scrollDown = counted(parm_rindex, 'T');
     }
-    if (erase_chars && capability(tiparm(erase_chars, 12)) == ansi("12", 'X'))
+    if (erase_chars && capability(tiparm(erase_chars, 12)) == csi({12}, 'X'))
         c.eraseChars = [](int count) { return csi({count}, 'X'); };
     else if (erase_chars)
         c.eraseChars = [](int count) { return capability(tiparm(erase_chars, count)); };
