@@ -269,22 +269,18 @@ void TProgram::paintScreen()
     const TRect screenRect = getExtent();
     if (whole) {
         paintInto(screen_, screenRect, true);
-    } else {
+        settledCells_ = screen_.settleWide();
+    } else if (todo.count > 0) {
+        // Only the rows painted are settled again: the others were when they were painted.
+        int from = size.y, to = 0;
         for (int i = 0; i < todo.count; ++i) {
             TRect r = todo.rects[i];
             r.intersect(screenRect);
-            if (!r.isEmpty())
-                paintInto(screen_, r, true);
-        }
-    }
-    if (whole) {
-        settledCells_ = screen_.settleWide();
-    } else if (todo.count > 0) {
-        // Only the rows painted: the others were settled when they were.
-        int from = size.y, to = 0;
-        for (int i = 0; i < todo.count; ++i) {
-            from = std::min(from, todo.rects[i].a.y);
-            to = std::max(to, todo.rects[i].b.y);
+            if (r.isEmpty())
+                continue;
+            paintInto(screen_, r, true);
+            from = std::min(from, r.a.y);
+            to = std::max(to, r.b.y);
         }
         settledCells_ = screen_.settleWide(from, to);
     }
