@@ -1,7 +1,6 @@
 #include "platform/terminfo_codes.h"
 
 #include <charconv>
-#include <initializer_list>
 
 // Last: it defines every terminfo capability name (lines, columns, hangup, ...) as a macro.
 #include <term.h>
@@ -30,9 +29,6 @@ std::string capability(const char* s)
     return out;
 }
 
-namespace {
-
-// ESC [ with the numbers given, then the final character: built in place, as one string.
 std::string csi(std::initializer_list<int> numbers, char final)
 {
     char buf[40] = "\x1b[";
@@ -46,8 +42,6 @@ std::string csi(std::initializer_list<int> numbers, char final)
     *p++ = final;
     return {buf, p};
 }
-
-}  // namespace
 
 void terminfoCodes(TerminalCodes& c, ColourDepth colours,
                    const std::array<std::string, 256>& glyphs,

@@ -3,6 +3,7 @@
 // writer takes them.
 
 #include <array>
+#include <initializer_list>
 #include <string>
 
 #include "platform/colour_map.h"
@@ -20,6 +21,9 @@ void terminfoCodes(TerminalCodes& c, ColourDepth colours,
 // A capability's bytes as the terminal must get them, terminfo's padding marks ("$<5>") taken
 // out; empty for a capability the terminal lacks.
 std::string capability(const char* s);
+// ESC [ with the numbers given, separated by ';', then the final character: the ANSI form,
+// built in place as one string.
+std::string csi(std::initializer_list<int> numbers, char final);
 // Whether a string capability is there: terminfo gives null or -1 for one it does not have.
 inline bool hasCapability(const char* s)
 {

@@ -141,15 +141,14 @@ void TtyDriver::updateSize()
     setScreenSequences();
 }
 
+constexpr std::string_view kMarginsOn = "\x1b[?69h", kMarginsOff = "\x1b[?69l";
+
 // The cursor is left on the last row, so that the shell's prompt comes below.
 void TtyDriver::setScreenSequences()
 {
-    constexpr std::string_view marginsOn = "\x1b[?69h", marginsOff = "\x1b[?69l";
-    if (margins_)
-        platform::setScreenSequences(setup_.enter + std::string(marginsOn),
-                                     std::string(marginsOff) + setup_.leaveFor(height_));
-    else
-        platform::setScreenSequences(setup_.enter, setup_.leaveFor(height_));
+    const std::string_view on = margins_ ? kMarginsOn : "", off = margins_ ? kMarginsOff : "";
+    platform::setScreenSequences(setup_.enter + std::string(on),
+                                 std::string(off) + setup_.leaveFor(height_));
 }
 
 // A terminal that can set and reset mode 69 has left and right margins: they are turned on,
@@ -160,12 +159,12 @@ void TtyDriver::takeReports()
     if (margins_ || (state != 1 && state != 2))
         return;
     margins_ = true;
-    send("\x1b[?69h");
+    send(kMarginsOn);
     writer_.useLeftRightMargins(
         [](int left, int right) {
-            return "\x1b[" + std::to_string(left + 1) + ";" + std::to_string(right + 1) + "s";
+            return csi({left + 1, right + 1}, 's');
         },
-        "\x1b[s");
+        csi({}, 's'));
     setScreenSequences();
 }
 
