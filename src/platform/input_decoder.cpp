@@ -73,6 +73,28 @@ InputEvent keyEvent(std::uint16_t code, char32_t unicode = 0)
     return e;
 }
 
+// Exactly n.size() decimal numbers of 1 to kMaxNumberDigits digits, separated by ';'.
+template <std::size_t N>
+bool numberFields(std::string_view fields, std::array<int, N>& n)
+{
+    n = {};
+    std::size_t field = 0;
+    std::size_t digits = 0;
+    for (char ch : fields) {
+        if (ch == ';') {
+            if (digits == 0 || ++field == N)
+                return false;
+            digits = 0;
+        } else if (ch >= '0' && ch <= '9' && digits < kMaxNumberDigits) {
+            n[field] = n[field] * 10 + (ch - '0');
+            ++digits;
+        } else {
+            return false;
+        }
+    }
+    return field == N - 1 && digits > 0;
+}
+
 // Neither a C0 or C1 control nor DEL.
 bool isPrintable(char32_t c) { return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0); }
 
@@ -391,23 +413,10 @@ bool InputDecoder::takeReport(std::string_view afterEsc)
     if (afterEsc.size() < 7 || afterEsc.substr(0, 2) != "[?" ||
         afterEsc.substr(afterEsc.size() - 2) != "$y")
         return false;
-    const std::string_view fields = afterEsc.substr(2, afterEsc.size() - 4);
-    const std::size_t semi = fields.find(';');
-    auto number = [](std::string_view digits, int& n) {
-        if (digits.empty() || digits.size() > kMaxNumberDigits)
-            return false;
-        n = 0;
-        for (char d : digits) {
-            if (d < '0' || d > '9')
-                return false;
-            n = n * 10 + (d - '0');
-        }
-        return true;
-    };
-    int mode = 0, state = 0;
-    if (semi == std::string_view::npos || !number(fields.substr(0, semi), mode) ||
-        !number(fields.substr(semi + 1), state))
+    std::array<int, 2> n;
+    if (!numberFields(afterEsc.substr(2, afterEsc.size() - 4), n))
         return false;
+    const int mode = n[0], state = n[1];
     for (auto& r : modeReports_)
         if (r.first == mode) {
             r.second = state;
@@ -434,22 +443,8 @@ void InputDecoder::finishSgrMouse(std::string_view fields, char final, std::vect
 {
     if (final != 'M' && final != 'm')
         return;
-    std::array<int, 3> n{};
-    std::size_t field = 0;
-    std::size_t digits = 0;
-    for (char ch : fields) {
-        if (ch == ';') {
-            if (digits == 0 || ++field == n.size())
-                return;
-            digits = 0;
-        } else if (ch >= '0' && ch <= '9' && digits < kMaxNumberDigits) {
-            n[field] = n[field] * 10 + (ch - '0');
-            ++digits;
-        } else {
-            return;
-        }
-    }
-    if (field != 2 || digits == 0)
+    std::array<int, 3> n;
+    if (!numberFields(fields, n))
         return;
     mouseEvent(n[0], final == 'm', n[1], n[2], out);
 }
