@@ -227,7 +227,7 @@ void TView::drawView()
     // that holds it) records its place then.
     TRect r = getBounds();
     if (state & sfShadow)
-        r.b += TPoint{2, 1};
+        r.b += shadowSize;
     const TView* v = this;
     for (; v->owner; v = v->owner) {
         r.intersect(v->owner->getExtent());
@@ -446,9 +446,9 @@ void TView::paint()
     TPoint at = saved.origin + origin;
     TRect r(at, at + size);
     if (state & sfShadow) {
-        // The shadow falls two columns right and one row down, over whatever lies behind.
-        TRect right(r.b.x, r.a.y + 1, r.b.x + 2, r.b.y + 1);
-        TRect bottom(r.a.x + 2, r.b.y, r.b.x, r.b.y + 1);
+        // The shadow falls right and down (shadowSize), over whatever lies behind.
+        TRect right(r.b.x, r.a.y + shadowSize.y, r.b.x + shadowSize.x, r.b.y + shadowSize.y);
+        TRect bottom(r.a.x + shadowSize.x, r.b.y, r.b.x, r.b.y + shadowSize.y);
         for (TRect s : {right, bottom}) {
             s.intersect(saved.clip);
             for (int y = s.a.y; y < s.b.y; ++y)

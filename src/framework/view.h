@@ -55,6 +55,8 @@ public:
 
     // What a shadow makes of the cells behind it; the application sets it with its palette.
     static std::uint8_t shadowAttr;
+    // A shadow falls this many columns right and rows down.
+    static constexpr TPoint shadowSize{2, 1};
 
     // Geometry.
     TRect getBounds() const;
