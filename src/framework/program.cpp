@@ -208,7 +208,7 @@ void TProgram::paintInto(platform::ScreenBuffer& buffer, const TRect& clip, bool
     paintTarget = {};
 }
 
-void TProgram::checkPartialPaint(const Damage& painted)
+bool TProgram::checkPartialPaint(const Damage& painted)
 {
     // The whole paint draws every view, so that a view wrongly said to cover its cells
     // shows here too.
@@ -242,8 +242,9 @@ void TProgram::checkPartialPaint(const Damage& painted)
             paintMismatch(what);
             screen_ = scratch_;
             needsRepaint = true;  // the screen is settled: what was drawn is not known
-            return;
+            return false;
         }
+    return true;
 }
 
 void TProgram::paintScreen()
@@ -267,33 +268,67 @@ void TProgram::paintScreen()
     needsRepaint = false;
     damage.clear();
     const TRect screenRect = getExtent();
+    // The rows painted: the terminal need not look at the others.
+    platform::RowSpan painted{size.y, 0};
     if (whole) {
         paintInto(screen_, screenRect, true);
         settledCells_ = screen_.settleWide();
+        painted = {};
     } else if (todo.count > 0) {
-        // Only the rows painted are settled again: the others were when they were painted.
-        int from = size.y, to = 0;
+        TRect rects[maxDamage];
+        int n = 0;
         for (int i = 0; i < todo.count; ++i) {
             TRect r = todo.rects[i];
             r.intersect(screenRect);
             if (r.isEmpty())
                 continue;
             paintInto(screen_, r, true);
-            from = std::min(from, r.a.y);
-            to = std::max(to, r.b.y);
+            painted.from = std::min(painted.from, r.a.y);
+            painted.to = std::max(painted.to, r.b.y);
+            rects[n++] = r;
         }
-        settledCells_ = screen_.settleWide(from, to);
+        // Only the cells painted are settled again: the others were when they were painted.
+        settledCells_ = false;
+        for (int i = 0; i < n; ++i)
+            settledCells_ =
+                screen_.settleWide(rects[i].a.y, rects[i].b.y, rects[i].a.x, rects[i].b.x) ||
+                settledCells_;
     }
-    if (!whole && checkPartialPaints)
-        checkPartialPaint(todo);
+    if (!whole && checkPartialPaints && !checkPartialPaint(todo))
+        painted = {};  // the whole paint replaced every row
     if (t) {
         // The cursor is placed (or hidden) first, so that the cells are written with it
         // already where it will stay.
         TPoint c;
         bool shown = cursorPlace(*this, c);
         t->setCursor(shown ? c.x : 0, shown ? c.y : 0, shown);
-        t->flush(screen_);
+        if (checkPartialPaints)
+            checkUnpaintedRows(painted);
+        t->flush(screen_, painted);
     }
+}
+
+void TProgram::checkUnpaintedRows(const platform::RowSpan& painted)
+{
+    const bool sameSize = flushed_.width() == size.x && flushed_.height() == size.y;
+    for (int y = 0; sameSize && y < size.y; ++y) {
+        if (painted.holds(y) ||
+            std::equal(&screen_.at(0, y), &screen_.at(0, y) + size.x, &flushed_.at(0, y)))
+            continue;
+        const std::string rows = painted.from < painted.to
+                                     ? "rows " + std::to_string(painted.from) + " to " +
+                                           std::to_string(painted.to - 1)
+                                     : std::string("no rows");
+        const std::string what =
+            "a paint of " + rows + " left row " + std::to_string(y) + " changed as well";
+        if (!paintMismatch) {
+            std::fprintf(stderr, "%s\n", what.c_str());
+            std::abort();
+        }
+        paintMismatch(what);
+        break;
+    }
+    flushed_ = screen_;
 }
 
 void TProgram::setScreenSize(int width, int height)

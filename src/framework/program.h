@@ -69,7 +69,8 @@ public:
     static AppPalette appPalette;
     // When set, every paint that is not a whole one is followed by a whole one into a scratch
     // buffer; a cell that differs is reported to paintMismatch (null: the program aborts), and
-    // the whole paint is what the screen then shows.
+    // the whole paint is what the screen then shows. So is a row that changed outside the
+    // rows a flush names as painted.
     static bool checkPartialPaints;
     static void (*paintMismatch)(const std::string& what);
 
@@ -77,7 +78,9 @@ private:
     // Paints the view tree into a buffer inside the clip, over blanks; skipCovered leaves
     // out views hidden behind one that draws over the clip (and the blanks when one does).
     void paintInto(platform::ScreenBuffer& buffer, const TRect& clip, bool skipCovered);
-    void checkPartialPaint(const Damage& painted);
+    // False when the partial paint differed: the whole one then replaced the screen.
+    bool checkPartialPaint(const Damage& painted);
+    void checkUnpaintedRows(const platform::RowSpan& painted);
 
     TEvent pending_;
     TEventQueue queue_;
@@ -86,6 +89,7 @@ private:
     platform::ScreenBuffer screen_;
     bool settledCells_ = false;
     platform::ScreenBuffer scratch_;
+    platform::ScreenBuffer flushed_;  // what the last flush showed, kept only for the checks
     // What the last whole paint was made with: another palette repaints everything.
     AppPalette paintedPalette_ = AppPalette::color;
     std::uint8_t paintedShadow_ = 0;

@@ -54,7 +54,8 @@ public:
 
     int width() const override { return width_; }
     int height() const override { return height_; }
-    void flush(const ScreenBuffer& screen) override;
+    using TerminalDriver::flush;
+    void flush(const ScreenBuffer& screen, RowSpan changed) override;
     void setCursor(int x, int y, bool visible) override
     {
         cursorX_ = x;

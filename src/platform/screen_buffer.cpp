@@ -21,19 +21,25 @@ void ScreenBuffer::fill(Cell c)
         std::memcpy(static_cast<void*>(&cell), &w, sizeof w);
 }
 
-bool ScreenBuffer::settleWide(int fromRow, int toRow)
+bool ScreenBuffer::settleWide(int fromRow, int toRow, int fromCol, int toCol)
 {
     bool changed = false;
+    const int first = std::max(fromCol, 1) - 1;
+    const int end = std::min(toCol, width_ - 1) + 1;
     for (int y = std::max(fromRow, 0); y < std::min(toRow, height_); ++y) {
         Cell* row = &at(0, y);
         // Most rows hold CP437 glyphs only: one pass that the compiler can do many cells at a time.
         static const std::uint32_t beyondCp437 = Cell{0xFFFFFF & ~(kGlyphUnicode - 1), 0}.word();
         std::uint32_t any = 0;
-        for (int x = 0; x < width_; ++x)
+        for (int x = first; x < end; ++x)
             any |= row[x].word();
         if ((any & beyondCp437) == 0)
             continue;
-        for (int x = 0; x < width_; ++x) {
+        // A right half just inside is whole with the left half before it, which was settled.
+        int x = first;
+        if (x > 0 && row[x].ch == kWideRight && isWide(row[x - 1].ch))
+            ++x;
+        for (; x < end; ++x) {
             if (row[x].ch == kWideRight) {
                 row[x].ch = ' ';  // its left half was not just before it
                 changed = true;

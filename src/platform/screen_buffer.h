@@ -11,6 +11,13 @@
 
 namespace platform {
 
+// Rows from to to - 1 of a screen.
+struct RowSpan {
+    int from = 0;
+    int to = std::numeric_limits<int>::max();
+    bool holds(int y) const { return y >= from && y < to; }
+};
+
 struct Cell {
     std::uint32_t ch : 24 = ' ';  // a Glyph
     std::uint32_t attr : 8 = 0x07;
@@ -42,9 +49,12 @@ public:
     void fill(Cell c);
     // Keeps every wide character whole: a left half without its right half beside it (a view
     // cut it, or drew over one half) and a right half without its left become blanks.
-    // Rows fromRow to toRow - 1 only, when given (rows that nothing wrote into since they
-    // were settled stay as they are). Returns whether it changed a cell.
-    bool settleWide(int fromRow = 0, int toRow = std::numeric_limits<int>::max());
+    // Rows fromRow to toRow - 1 only, and there columns fromCol to toCol - 1, when given
+    // (cells that nothing wrote into since they were settled stay as they are; the cells just
+    // beside the columns are looked at too, for a half of theirs that was overwritten).
+    // Returns whether it changed a cell.
+    bool settleWide(int fromRow = 0, int toRow = std::numeric_limits<int>::max(), int fromCol = 0,
+                    int toCol = std::numeric_limits<int>::max());
 
     // The characters of one row as CP437 bytes (for tests and the headless driver); a cell
     // holding Unicode text reads as '?', the right half of a wide character as nothing.

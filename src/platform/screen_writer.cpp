@@ -70,6 +70,7 @@ void ScreenWriter::useLeftRightMargins(std::function<std::string(int left, int r
     codes_.leftRightMargins = std::move(set);
     codes_.marginsReset = std::move(reset);
     marginLeft_ = marginRight_ = -1;
+    lastScroll_ = Scroll{};  // the next scroll may keep to fewer columns
 }
 
 void ScreenWriter::setMargins(int left, int right)
@@ -113,18 +114,82 @@ void ScreenWriter::marginsFor(Scroll& s, const ScreenBuffer& next) const
             --x;
         hi = std::max(hi, x);
     }
-    if (hi < lo || (lo == 0 && hi == w - 1))
+    if (hi < lo || (lo == 0 && hi == w - 1) || splitsWide(next, s.top, s.bottom, lo, hi))
         return;
-    if (codes_.unicode)
-        for (int y = s.top; y <= s.bottom; ++y)
-            for (const ScreenBuffer* b : {&shown_, &next}) {
-                if (lo > 0 && (isWide(b->at(lo - 1, y).ch) || b->at(lo, y).ch == kWideRight))
-                    return;
-                if (hi < w - 1 && (isWide(b->at(hi, y).ch) || b->at(hi + 1, y).ch == kWideRight))
-                    return;
-            }
     s.left = lo;
     s.right = hi;
+}
+
+// A wide character across either edge of columns lo..hi, on the terminal or in the update:
+// scrolling only between them would cut it.
+bool ScreenWriter::splitsWide(const ScreenBuffer& next, int top, int bottom, int lo, int hi) const
+{
+    if (!codes_.unicode)
+        return false;
+    const int w = next.width();
+    for (int y = top; y <= bottom; ++y)
+        for (const ScreenBuffer* b : {&shown_, &next}) {
+            if (lo > 0 && (isWide(b->at(lo - 1, y).ch) || b->at(lo, y).ch == kWideRight))
+                return true;
+            if (hi < w - 1 && (isWide(b->at(hi, y).ch) || b->at(hi + 1, y).ch == kWideRight))
+                return true;
+        }
+    return false;
+}
+
+std::uint64_t ScreenWriter::shownHash(int y)
+{
+    if (!hashed_[y]) {
+        shownHash_[y] = rowHash(shown_, y);
+        hashed_[y] = 1;
+    }
+    return shownHash_[y];
+}
+
+// The scroll of the last update, weighed alone: the next line down moves the same band the
+// same way, and then neither hashing the rows nor searching for the shift is needed. Taken
+// only where the rows it moves then show nearly what the update wants, and where what they
+// needed in place is known to outweigh the rows brought in; otherwise the search decides.
+bool ScreenWriter::repeatScroll(const ScreenBuffer& next, Scroll& s) const
+{
+    const Scroll& p = lastScroll_;
+    if (p.shift == 0)
+        return false;
+    const int left = p.left >= 0 ? p.left : 0;
+    const int n = (p.left >= 0 ? p.right : next.width() - 1) - left + 1;
+    for (int y = p.top; y <= p.bottom; ++y)
+        if (stale_[y])
+            return false;
+    auto differ = [&](int y, int from) -> long {
+        const Cell* a = &next.at(left, y);
+        const Cell* b = &shown_.at(left, from);
+        if (std::memcmp(a, b, static_cast<std::size_t>(n) * sizeof(Cell)) == 0)
+            return 0;
+        return differingCells(a, b, n);
+    };
+    const int k = p.shift;
+    // New rows `from`..`to` take old rows from+k..to+k; the others of the band are brought in.
+    const int from = k > 0 ? p.top : p.top - k;
+    const int to = k > 0 ? p.bottom - k : p.bottom;
+    long cost = scrollOverhead, misses = 0;
+    for (int y = from; y <= to; ++y)
+        misses += differ(y, y + k);
+    if (misses > 2L * (to - from + 1))
+        return false;
+    cost += misses;
+    for (int y = p.top; y <= p.bottom; ++y)
+        if (y < from || y > to)
+            cost += n - (sameRow_[y] ? 0 : differ(y, y));
+    // The cells the moved rows need in place, counted only until they outweigh the cost.
+    long inPlace = 0;
+    for (int y = from; y <= to && inPlace <= cost; ++y)
+        if (!sameRow_[y])
+            inPlace += differ(y, y);
+    if (inPlace <= cost || (p.left >= 0 && splitsWide(next, p.top, p.bottom, p.left, p.right)))
+        return false;
+    s = p;
+    s.gain = inPlace - cost;
+    return true;
 }
 
 bool ScreenWriter::rowEqual(const ScreenBuffer& next, int y) const
@@ -150,11 +215,11 @@ ScreenWriter::Scroll ScreenWriter::bestScroll(const ScreenBuffer& next)
     byHash_.clear();
     for (int z = 0; z < h; ++z)
         if (!stale_[z])
-            byHash_.emplace_back(shownHash_[z], z);
+            byHash_.emplace_back(shownHash(z), z);
     std::sort(byHash_.begin(), byHash_.end());
     shiftRows_.assign(static_cast<std::size_t>(2 * h), 0);
     for (int y = 0; y < h; ++y) {
-        if (shownHash_[y] == nextHash_[y])
+        if (shownHash(y) == nextHash_[y])
             continue;
         auto same =
             std::lower_bound(byHash_.begin(), byHash_.end(), std::make_pair(nextHash_[y], 0));
@@ -180,7 +245,7 @@ ScreenWriter::Scroll ScreenWriter::bestScroll(const ScreenBuffer& next)
     auto cost = [&](int y, int from) -> long {
         if (stale_[from])
             return w;
-        if (shownHash_[from] == nextHash_[y])
+        if (shownHash(from) == nextHash_[y])
             return 0;
         return differingCells(&next.at(0, y), &shown_.at(0, from), w);
     };
@@ -225,15 +290,22 @@ void ScreenWriter::applyScroll(const Scroll& s, const ScreenBuffer& next)
     // New lines take the background in force: the one most blanks of those rows want.
     if (codes_.backColorErase) {
         std::array<int, 256> blanks{};
+        int most = 0, mostAttr = 0;  // on a tie, the lower attribute
         const int from = s.shift > 0 ? s.bottom - s.shift + 1 : s.top;
         const int to = s.shift > 0 ? s.bottom : s.top - s.shift - 1;
         for (int y = from; y <= to; ++y)
-            for (int x = left; x <= right; ++x)
-                if (next.at(x, y).ch == ' ' && codes_.styles[next.at(x, y).attr].flags == 0)
-                    ++blanks[next.at(x, y).attr];
-        const auto most = std::max_element(blanks.begin(), blanks.end());
-        if (*most > 0)
-            setStyle(static_cast<std::uint8_t>(most - blanks.begin()));
+            for (int x = left; x <= right; ++x) {
+                const Cell c = next.at(x, y);
+                if (c.ch != ' ' || codes_.styles[c.attr].flags != 0)
+                    continue;
+                const int count = ++blanks[c.attr];
+                if (count > most || (count == most && static_cast<int>(c.attr) < mostAttr)) {
+                    most = count;
+                    mostAttr = static_cast<int>(c.attr);
+                }
+            }
+        if (most > 0)
+            setStyle(static_cast<std::uint8_t>(mostAttr));
     }
     // The region stays set afterwards: the next scroll of the same band (the next line down)
     // needs none, and nothing else the writer sends depends on it.
@@ -266,6 +338,7 @@ void ScreenWriter::applyScroll(const Scroll& s, const ScreenBuffer& next)
         std::copy(&shown_.at(left, from), &shown_.at(right, from) + 1, &shown_.at(left, to));
         stale_[to] = stale_[from];
         shownHash_[to] = shownHash_[from];
+        hashed_[to] = hashed_[from];
     };
     // With background colour erase and a plain style in force, they are known blanks.
     const bool blanks = codes_.backColorErase && style_ >= 0 &&
@@ -276,11 +349,10 @@ void ScreenWriter::applyScroll(const Scroll& s, const ScreenBuffer& next)
             return;
         }
         stale_[y] = !blanks;
-        if (blanks) {
+        hashed_[y] = 0;
+        if (blanks)
             for (int x = left; x <= right; ++x)
                 shown_.at(x, y) = Cell{' ', static_cast<std::uint8_t>(style_)};
-            shownHash_[y] = rowHash(shown_, y);
-        }
     };
     if (s.shift > 0) {
         for (int y = s.top; y <= s.bottom - s.shift; ++y)
@@ -294,10 +366,10 @@ void ScreenWriter::applyScroll(const Scroll& s, const ScreenBuffer& next)
         for (int y = s.top; y < s.top + m; ++y)
             broughtIn(y);
     }
-    // Between margins the rows mix cells that moved with cells that stayed.
-    for (int y = s.top; narrow && y <= s.bottom; ++y)
-        if (!stale_[y])
-            shownHash_[y] = rowHash(shown_, y);
+    // Between margins the rows mix cells that moved with cells that stayed: hashed when next
+    // asked for.
+    if (narrow)
+        std::fill(hashed_.begin() + s.top, hashed_.begin() + s.bottom + 1, 0);
 }
 
 // Rows up or down move only within the band they start in: the cursor stops at a margin of
@@ -504,8 +576,12 @@ void ScreenWriter::writeRow(const ScreenBuffer& next, int y)
     const int w = next.width();
     const bool stale = stale_[y];
     const bool bottomRight = codes_.avoidLastCell && y == next.height() - 1;
-    // Past the last changed column nothing is written: a gap that reaches it ends the row.
-    const int last = std::min(bottomRight ? w - 1 : w, changed_[y].last + 1);
+    // Past the last changed column nothing is written: a gap that reaches it ends the row. A
+    // wide character there goes with its right half, which may be unchanged.
+    int lastChanged = changed_[y].last;
+    if (codes_.unicode && lastChanged >= 0 && isWide(next.at(lastChanged, y).ch))
+        ++lastChanged;
+    const int last = std::min(bottomRight ? w - 1 : w, lastChanged + 1);
     auto differs = [&](int x) { return stale || !(next.at(x, y) == shown_.at(x, y)); };
     int x = std::max(changed_[y].first, 0);
     while (x < last) {
@@ -583,7 +659,8 @@ void ScreenWriter::findChanges(const ScreenBuffer& next)
             continue;
         }
         c = {};
-        if (sameRow_[y] || (shownHash_[y] == nextHash_[y] && rowEqual(next, y)))
+        if (sameRow_[y] ||
+            ((!nextHashed_ || !hashed_[y] || shownHash_[y] == nextHash_[y]) && rowEqual(next, y)))
             continue;
         const Cell* a = &next.at(0, y);
         const Cell* b = &shown_.at(0, y);
@@ -600,9 +677,12 @@ void ScreenWriter::findChanges(const ScreenBuffer& next)
 void ScreenWriter::writeRowHashed(const ScreenBuffer& next, int y)
 {
     writeRow(next, y);
-    // The bottom-right cell may have been left out, so that row is hashed as it stands.
-    shownHash_[y] =
-        codes_.avoidLastCell && y == next.height() - 1 ? rowHash(shown_, y) : nextHash_[y];
+    // The bottom-right cell may have been left out: that row is hashed as it stands, when
+    // asked for.
+    const bool whole = !(codes_.avoidLastCell && y == next.height() - 1);
+    hashed_[y] = whole && nextHashed_;
+    if (hashed_[y])
+        shownHash_[y] = nextHash_[y];
 }
 
 // Rows whose changes are all in the style in force go before the first row with changes in
@@ -704,7 +784,7 @@ void ScreenWriter::writeStrips(const ScreenBuffer& next)
 }
 
 const std::string& ScreenWriter::update(const ScreenBuffer& next, bool placeCursor, int cursorX,
-                                        int cursorY)
+                                        int cursorY, RowSpan changed)
 {
     out_.clear();
     sgrEnd_ = std::string::npos;
@@ -713,6 +793,8 @@ const std::string& ScreenWriter::update(const ScreenBuffer& next, bool placeCurs
         shown_.resize(next.width(), h);
         stale_.assign(static_cast<std::size_t>(h), 1);
         shownHash_.assign(static_cast<std::size_t>(h), 0);
+        hashed_.assign(static_cast<std::size_t>(h), 0);
+        lastScroll_ = Scroll{};
         if (alt_)
             out_ += codes_.altOff;
         alt_ = false;
@@ -734,14 +816,25 @@ const std::string& ScreenWriter::update(const ScreenBuffer& next, bool placeCurs
     // A row the terminal shows as it stands keeps its hash: a comparison is cheaper.
     nextHash_.resize(static_cast<std::size_t>(h));
     sameRow_.resize(static_cast<std::size_t>(h));
-    for (int y = 0; y < h; ++y) {
-        sameRow_[y] = !stale_[y] && rowEqual(next, y);
-        nextHash_[y] = sameRow_[y] ? shownHash_[y] : rowHash(next, y);
+    // After the last update every row it wrote shows that buffer's, but for a bottom-right cell
+    // left out.
+    const bool sameBuffer = lastNext_ == &next;
+    lastNext_ = &next;
+    for (int y = 0; y < h; ++y)
+        sameRow_[y] = !stale_[y] && ((sameBuffer && !changed.holds(y) &&
+                                      !(codes_.avoidLastCell && y == h - 1)) ||
+                                     rowEqual(next, y));
+    Scroll s;
+    nextHashed_ = !repeatScroll(next, s);
+    if (nextHashed_) {
+        for (int y = 0; y < h; ++y)
+            nextHash_[y] = sameRow_[y] ? shownHash(y) : rowHash(next, y);
+        s = bestScroll(next);
     }
-
-    Scroll s = bestScroll(next);
-    if (s.gain > 0) {
+    if (s.gain > 0 && s.left < 0)
         marginsFor(s, next);
+    lastScroll_ = s.gain > 0 ? s : Scroll{};
+    if (s.gain > 0) {
         applyScroll(s, next);
         for (int y = s.top; y <= s.bottom; ++y)
             sameRow_[y] = false;  // moved: compared again

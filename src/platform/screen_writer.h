@@ -95,9 +95,10 @@ public:
     // The bytes that make the terminal show `next`, leaving the cursor at (cursorX, cursorY)
     // when placeCursor is set; valid until the next update (the buffer is kept, so that its
     // room is not found anew for every update). The first update, and the first after
-    // invalidate(), clears the screen and writes every cell.
+    // invalidate(), clears the screen and writes every cell. Rows outside `changed` are
+    // taken as they were when the last update was of this same buffer.
     const std::string& update(const ScreenBuffer& next, bool placeCursor = false, int cursorX = 0,
-                              int cursorY = 0);
+                              int cursorY = 0, RowSpan changed = {});
     // Forgets what the terminal shows (it was disturbed, or changed size).
     void invalidate() { valid_ = false; }
     // The terminal has left and right margins from now on (see TerminalCodes): a band of rows
@@ -118,6 +119,9 @@ private:
         int left = -1, right = -1;  // the columns that move (left/right margins); -1: all
     };
     Scroll bestScroll(const ScreenBuffer& next);
+    bool repeatScroll(const ScreenBuffer& next, Scroll& s) const;
+    bool splitsWide(const ScreenBuffer& next, int top, int bottom, int lo, int hi) const;
+    std::uint64_t shownHash(int y);
     void applyScroll(const Scroll& s, const ScreenBuffer& next);
     void writeRow(const ScreenBuffer& next, int y);
     void writeStrips(const ScreenBuffer& next);
@@ -146,7 +150,13 @@ private:
     std::vector<std::uint8_t> stale_;  // rows whose contents on the terminal are unknown
     std::vector<std::pair<std::uint64_t, int>> byHash_;  // bestScroll's known rows by hash
     std::vector<int> shiftRows_;                         // and its count of rows per shift
+    // A row's hash is found only when a search for a scroll needs it: the next line down
+    // mostly repeats the last scroll, which is weighed without them.
     std::vector<std::uint64_t> shownHash_, nextHash_;
+    std::vector<std::uint8_t> hashed_;  // shownHash_ holds the row as the terminal shows it
+    bool nextHashed_ = false;           // nextHash_ holds this update's rows
+    const ScreenBuffer* lastNext_ = nullptr;  // the last update's buffer, for `changed`
+    Scroll lastScroll_;                 // the last update's; shift 0: none
     // For each row, from findChanges on: the first and last columns that the terminal may show
     // otherwise than the update wants (only writes follow, which make cells right, so they
     // stay bounds); first -1: none.

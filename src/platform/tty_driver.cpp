@@ -43,7 +43,8 @@ public:
 
     int width() const override { return width_; }
     int height() const override { return height_; }
-    void flush(const ScreenBuffer& screen) override;
+    using TerminalDriver::flush;
+    void flush(const ScreenBuffer& screen, RowSpan changed) override;
     void setCursor(int x, int y, bool visible) override;
     InputEvent read(int timeoutMs) override;
     std::uint64_t nowMs() override { return TerminalInput::nowMs(); }
@@ -111,12 +112,12 @@ void TtyDriver::send(std::string_view bytes)
 }
 
 // The cursor is hidden before the cells are written and shown after them, in the same write.
-void TtyDriver::flush(const ScreenBuffer& screen)
+void TtyDriver::flush(const ScreenBuffer& screen, RowSpan changed)
 {
     const bool show = cursorVisible_ && width_ > 0 && height_ > 0;
     const std::string& cells =
         writer_.update(screen, show, std::clamp(cursorX_, 0, std::max(width_ - 1, 0)),
-                       std::clamp(cursorY_, 0, std::max(height_ - 1, 0)));
+                       std::clamp(cursorY_, 0, std::max(height_ - 1, 0)), changed);
     if (show == cursorShown_) {
         send(cells);
         return;

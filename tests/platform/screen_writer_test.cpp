@@ -307,6 +307,25 @@ TEST(ScreenWriter, ScrollsAMovedBandInsteadOfRewritingIt)
     }
 }
 
+TEST(ScreenWriter, TakesRowsOutsideTheChangedSpanAsTheyWereOnlyForTheSameBuffer)
+{
+    ScreenWriter writer(fakeCodes());
+    FakeTerminal term(40, 12);
+    ScreenBuffer screen = viewer(40, 12, 0);
+    term.apply(writer.update(screen));
+    const ScreenBuffer lineDown = viewer(40, 12, 1);
+    for (int y = 3; y < 5; ++y)
+        std::copy(&lineDown.at(0, y), &lineDown.at(0, y) + 40, &screen.at(0, y));
+    term.apply(writer.update(screen, false, 0, 0, platform::RowSpan{3, 5}));
+    EXPECT_TRUE(term.screen == screen) << picture(term.screen);
+    // Another buffer shown in between: what the span leaves out is compared again.
+    const ScreenBuffer other = randomScreen(40, 12, 4);
+    term.apply(writer.update(other));
+    ASSERT_TRUE(term.screen == other);
+    term.apply(writer.update(screen, false, 0, 0, platform::RowSpan{0, 0}));
+    EXPECT_TRUE(term.screen == screen) << picture(term.screen);
+}
+
 TEST(ScreenWriter, StartsOverAfterInvalidate)
 {
     ScreenWriter writer(fakeCodes());
@@ -387,6 +406,8 @@ TEST(ScreenWriter, WideCharactersAndCombiningMarksOnAUnicodeTerminal)
         {"narrow over the left half", screen(U"a\u6587cd", U"xe\u0151\u0151\U0001F600")},
         {"wide over two narrow", screen(U"\u4E2D\u4E2D\u4E2D\u4E2D\u4E2D\u4E2D", U"\U0001F600")},
         {"the same again", screen(U"\u4E2D\u4E2D\u4E2D\u4E2D\u4E2D\u4E2D", U"\U0001F600")},
+        // Only the left half differs: its right half is the same cell as before.
+        {"another wide last", screen(U"\u4E2D\u4E2D\u4E2D\u4E2D\u4E2D\u6587", U"\U0001F600")},
     };
     // With the plain codes, and with the relative moves that weigh columns of short runs.
     for (TerminalCodes codes : {fakeCodes(), ansiCodes()}) {
@@ -422,6 +443,22 @@ TEST(ScreenWriter, ScreenKeepsOnlyWholeWideCharacters)
     FakeTerminal term(6, 1);
     term.apply(writer.update(s));
     EXPECT_EQ(term.screen.rowText(0), " x??y ");
+}
+
+TEST(ScreenWriter, SettlingThePaintedColumnsAloneEndsAsSettlingTheWholeRow)
+{
+    // Columns written over: a left half, a right half, the first right half, two and a half.
+    for (auto [from, to] : {std::pair{2, 3}, {3, 4}, {1, 2}, {4, 7}}) {
+        SCOPED_TRACE(std::to_string(from) + ".." + std::to_string(to));
+        ScreenBuffer s(10, 1);
+        putText(s, 0, 0, U"\u4E2D\u6587\u5B57\u4E2D\u6587", 0x07);
+        for (int x = from; x < to; ++x)
+            s.at(x, 0).ch = 'x';
+        ScreenBuffer whole = s;
+        whole.settleWide();
+        EXPECT_TRUE(s.settleWide(0, 1, from, to));
+        EXPECT_EQ(s.rowUtf8(0), whole.rowUtf8(0));
+    }
 }
 
 // The terminal's colours as SGR sequences (ESC [ n m), and its relative moves and scrolls.
