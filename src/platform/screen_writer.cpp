@@ -157,9 +157,26 @@ bool ScreenWriter::repeatScroll(const ScreenBuffer& next, Scroll& s) const
         return false;
     const int left = p.left >= 0 ? p.left : 0;
     const int n = (p.left >= 0 ? p.right : next.width() - 1) - left + 1;
-    for (int y = p.top; y <= p.bottom; ++y)
+    // Between margins, the columns beside them must need nothing and the margins' own columns
+    // something (a thumb that moved once widened them): they are then the ones marginsFor
+    // would find.
+    auto same = [&](int y, int x, int count) {
+        return count <= 0 || std::memcmp(&next.at(x, y), &shown_.at(x, y),
+                                         static_cast<std::size_t>(count) * sizeof(Cell)) == 0;
+    };
+    bool leftUsed = p.left < 0, rightUsed = p.left < 0;
+    for (int y = p.top; y <= p.bottom; ++y) {
         if (stale_[y])
             return false;
+        if (p.left < 0 || sameRow_[y])
+            continue;
+        if (!same(y, 0, left) || !same(y, left + n, next.width() - left - n))
+            return false;
+        leftUsed = leftUsed || !same(y, left, 1);
+        rightUsed = rightUsed || !same(y, left + n - 1, 1);
+    }
+    if (!leftUsed || !rightUsed)
+        return false;
     auto differ = [&](int y, int from) -> long {
         const Cell* a = &next.at(left, y);
         const Cell* b = &shown_.at(left, from);

@@ -664,4 +664,22 @@ TEST(ScreenWriter, ScrollsBetweenMarginsWhereOnlyTheirColumnsChange)
     }
 }
 
+TEST(ScreenWriter, MarginsNarrowAgainAfterAThumbMoveWidenedThem)
+{
+    ScreenWriter writer(ansiCodes());
+    writer.useLeftRightMargins(marginCodes().leftRightMargins, "\x1b[s");
+    FakeTerminal term(60, 20);
+    term.apply(writer.update(desktopWindow(60, 20, 27)));
+    std::string bytes;
+    for (int first = 28; first <= 32; ++first) {  // the thumb moves at 30
+        SCOPED_TRACE("first line " + std::to_string(first));
+        const ScreenBuffer next = desktopWindow(60, 20, first);
+        bytes = writer.update(next);
+        term.apply(bytes);
+        ASSERT_TRUE(term.screen == next) << picture(term.screen);
+    }
+    // The scroll and the new line's text, as for any line down: the scroll bar stays.
+    EXPECT_LE(bytes.size(), static_cast<std::size_t>(3 + 4 + 3 + (32 + 17) % 37 + 1)) << bytes;
+}
+
 }  // namespace
