@@ -268,8 +268,9 @@ void TProgram::paintScreen()
     needsRepaint = false;
     damage.clear();
     const TRect screenRect = getExtent();
-    // The rows painted: the terminal need not look at the others.
-    platform::RowSpan painted{size.y, 0};
+    // Around the cells painted (and those beside them, which settling may blank): the terminal
+    // need not look beyond.
+    platform::Area painted{size.y, 0, size.x, 0};
     if (whole) {
         paintInto(screen_, screenRect, true);
         settledCells_ = screen_.settleWide();
@@ -283,8 +284,10 @@ void TProgram::paintScreen()
             if (r.isEmpty())
                 continue;
             paintInto(screen_, r, true);
-            painted.from = std::min(painted.from, r.a.y);
-            painted.to = std::max(painted.to, r.b.y);
+            painted.top = std::min(painted.top, r.a.y);
+            painted.bottom = std::max(painted.bottom, r.b.y);
+            painted.left = std::min(painted.left, r.a.x - 1);
+            painted.right = std::max(painted.right, r.b.x + 1);
             rects[n++] = r;
         }
         // Only the cells painted are settled again: the others were when they were painted.
@@ -303,24 +306,23 @@ void TProgram::paintScreen()
         bool shown = cursorPlace(*this, c);
         t->setCursor(shown ? c.x : 0, shown ? c.y : 0, shown);
         if (checkPartialPaints)
-            checkUnpaintedRows(painted);
+            checkUnpainted(painted);
         t->flush(screen_, painted);
     }
 }
 
-void TProgram::checkUnpaintedRows(const platform::RowSpan& painted)
+void TProgram::checkUnpainted(const platform::Area& painted)
 {
     const bool sameSize = flushed_.width() == size.x && flushed_.height() == size.y;
-    for (int y = 0; sameSize && y < size.y; ++y) {
-        if (painted.holds(y) ||
-            std::equal(&screen_.at(0, y), &screen_.at(0, y) + size.x, &flushed_.at(0, y)))
+    for (int i = 0; sameSize && i < size.x * size.y; ++i) {
+        const int x = i % size.x, y = i / size.x;
+        if (painted.holds(x, y) || screen_.at(x, y) == flushed_.at(x, y))
             continue;
-        const std::string rows = painted.from < painted.to
-                                     ? "rows " + std::to_string(painted.from) + " to " +
-                                           std::to_string(painted.to - 1)
-                                     : std::string("no rows");
-        const std::string what =
-            "a paint of " + rows + " left row " + std::to_string(y) + " changed as well";
+        const std::string what = "a paint of rows " + std::to_string(painted.top) + " to " +
+                                 std::to_string(painted.bottom - 1) + ", columns " +
+                                 std::to_string(painted.left) + " to " +
+                                 std::to_string(painted.right - 1) + " left cell (" +
+                                 std::to_string(x) + "," + std::to_string(y) + ") changed as well";
         if (!paintMismatch) {
             std::fprintf(stderr, "%s\n", what.c_str());
             std::abort();

@@ -69,8 +69,8 @@ public:
     static AppPalette appPalette;
     // When set, every paint that is not a whole one is followed by a whole one into a scratch
     // buffer; a cell that differs is reported to paintMismatch (null: the program aborts), and
-    // the whole paint is what the screen then shows. So is a row that changed outside the
-    // rows a flush names as painted.
+    // the whole paint is what the screen then shows. So is a cell that changed outside the
+    // area a flush names as painted.
     static bool checkPartialPaints;
     static void (*paintMismatch)(const std::string& what);
 
@@ -80,7 +80,7 @@ private:
     void paintInto(platform::ScreenBuffer& buffer, const TRect& clip, bool skipCovered);
     // False when the partial paint differed: the whole one then replaced the screen.
     bool checkPartialPaint(const Damage& painted);
-    void checkUnpaintedRows(const platform::RowSpan& painted);
+    void checkUnpainted(const platform::Area& painted);
 
     TEvent pending_;
     TEventQueue queue_;

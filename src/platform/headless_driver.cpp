@@ -108,7 +108,7 @@ HeadlessDriver& HeadlessDriver::check(Check c)
     return *this;
 }
 
-void HeadlessDriver::flush(const ScreenBuffer& screen, RowSpan)
+void HeadlessDriver::flush(const ScreenBuffer& screen, Area)
 {
     shown_ = screen;
     ++flushes_;

@@ -55,7 +55,7 @@ public:
     int width() const override { return width_; }
     int height() const override { return height_; }
     using TerminalDriver::flush;
-    void flush(const ScreenBuffer& screen, RowSpan changed) override;
+    void flush(const ScreenBuffer& screen, Area changed) override;
     void setCursor(int x, int y, bool visible) override
     {
         cursorX_ = x;

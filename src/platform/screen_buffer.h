@@ -11,11 +11,12 @@
 
 namespace platform {
 
-// Rows from to to - 1 of a screen.
-struct RowSpan {
-    int from = 0;
-    int to = std::numeric_limits<int>::max();
-    bool holds(int y) const { return y >= from && y < to; }
+// Cells of a screen: rows top to bottom - 1, columns left to right - 1.
+struct Area {
+    int top = 0, bottom = std::numeric_limits<int>::max();
+    int left = 0, right = std::numeric_limits<int>::max();
+    bool holdsRow(int y) const { return y >= top && y < bottom; }
+    bool holds(int x, int y) const { return holdsRow(y) && x >= left && x < right; }
 };
 
 struct Cell {

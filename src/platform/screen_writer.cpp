@@ -170,7 +170,9 @@ bool ScreenWriter::repeatScroll(const ScreenBuffer& next, Scroll& s) const
             return false;
         if (p.left < 0 || sameRow_[y])
             continue;
-        if (!same(y, 0, left) || !same(y, left + n, next.width() - left - n))
+        const int from = inBox_[y] ? boxLeft_ : 0;
+        const int to = inBox_[y] ? boxRight_ : next.width();
+        if (!same(y, from, left - from) || !same(y, left + n, to - left - n))
             return false;
         leftUsed = leftUsed || !same(y, left, 1);
         rightUsed = rightUsed || !same(y, left + n - 1, 1);
@@ -676,17 +678,18 @@ void ScreenWriter::findChanges(const ScreenBuffer& next)
             continue;
         }
         c = {};
-        if (sameRow_[y] ||
-            ((!nextHashed_ || !hashed_[y] || shownHash_[y] == nextHash_[y]) && rowEqual(next, y)))
+        if (sameRow_[y] || ((!nextHashed_ || !hashed_[y] || shownHash_[y] == nextHash_[y]) &&
+                            rowEqual(next, y)))
             continue;
         const Cell* a = &next.at(0, y);
         const Cell* b = &shown_.at(0, y);
-        int lo = 0, hi = w - 1;
-        while (lo < w && a[lo] == b[lo])
+        const int end = inBox_[y] ? boxRight_ : w;
+        int lo = inBox_[y] ? boxLeft_ : 0, hi = end - 1;
+        while (lo < end && a[lo] == b[lo])
             ++lo;
         while (hi > lo && a[hi] == b[hi])
             --hi;
-        if (lo < w)
+        if (lo < end)
             c = {lo, hi};
     }
 }
@@ -801,7 +804,7 @@ void ScreenWriter::writeStrips(const ScreenBuffer& next)
 }
 
 const std::string& ScreenWriter::update(const ScreenBuffer& next, bool placeCursor, int cursorX,
-                                        int cursorY, RowSpan changed)
+                                        int cursorY, Area changed)
 {
     out_.clear();
     sgrEnd_ = std::string::npos;
@@ -834,13 +837,27 @@ const std::string& ScreenWriter::update(const ScreenBuffer& next, bool placeCurs
     nextHash_.resize(static_cast<std::size_t>(h));
     sameRow_.resize(static_cast<std::size_t>(h));
     // After the last update every row it wrote shows that buffer's, but for a bottom-right cell
-    // left out.
+    // left out: outside `changed`, nothing need be compared.
     const bool sameBuffer = lastNext_ == &next;
     lastNext_ = &next;
-    for (int y = 0; y < h; ++y)
-        sameRow_[y] = !stale_[y] && ((sameBuffer && !changed.holds(y) &&
-                                      !(codes_.avoidLastCell && y == h - 1)) ||
-                                     rowEqual(next, y));
+    inBox_.assign(static_cast<std::size_t>(h), 0);
+    boxLeft_ = std::clamp(changed.left, 0, next.width());
+    boxRight_ = std::clamp(changed.right, boxLeft_, next.width());
+    for (int y = 0; y < h; ++y) {
+        sameRow_[y] = 0;
+        if (stale_[y])
+            continue;
+        if (!sameBuffer || (codes_.avoidLastCell && y == h - 1)) {
+            sameRow_[y] = rowEqual(next, y);
+        } else if (!changed.holdsRow(y)) {
+            sameRow_[y] = 1;
+        } else {
+            inBox_[y] = 1;
+            sameRow_[y] = std::memcmp(&next.at(boxLeft_, y), &shown_.at(boxLeft_, y),
+                                      static_cast<std::size_t>(boxRight_ - boxLeft_) *
+                                          sizeof(Cell)) == 0;
+        }
+    }
     Scroll s;
     nextHashed_ = !repeatScroll(next, s);
     if (nextHashed_) {
@@ -853,8 +870,12 @@ const std::string& ScreenWriter::update(const ScreenBuffer& next, bool placeCurs
     lastScroll_ = s.gain > 0 ? s : Scroll{};
     if (s.gain > 0) {
         applyScroll(s, next);
-        for (int y = s.top; y <= s.bottom; ++y)
-            sameRow_[y] = false;  // moved: compared again
+        // Moved: compared again, and beyond the box where cells outside it moved too.
+        const bool keepsBox = s.left >= boxLeft_ && s.right < boxRight_;
+        for (int y = s.top; y <= s.bottom; ++y) {
+            sameRow_[y] = false;
+            inBox_[y] = inBox_[y] && keepsBox;
+        }
     }
 
     findChanges(next);

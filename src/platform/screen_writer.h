@@ -95,10 +95,10 @@ public:
     // The bytes that make the terminal show `next`, leaving the cursor at (cursorX, cursorY)
     // when placeCursor is set; valid until the next update (the buffer is kept, so that its
     // room is not found anew for every update). The first update, and the first after
-    // invalidate(), clears the screen and writes every cell. Rows outside `changed` are
+    // invalidate(), clears the screen and writes every cell. Cells outside `changed` are
     // taken as they were when the last update was of this same buffer.
     const std::string& update(const ScreenBuffer& next, bool placeCursor = false, int cursorX = 0,
-                              int cursorY = 0, RowSpan changed = {});
+                              int cursorY = 0, Area changed = {});
     // Forgets what the terminal shows (it was disturbed, or changed size).
     void invalidate() { valid_ = false; }
     // The terminal has left and right margins from now on (see TerminalCodes): a band of rows
@@ -166,6 +166,10 @@ private:
     std::vector<Changed> changed_;
     // Rows the terminal showed as the update wants before any scroll, and that no scroll moved.
     std::vector<std::uint8_t> sameRow_;
+    // Rows whose cells outside the columns boxLeft_..boxRight_ - 1 the terminal shows as the
+    // update wants (the update's `changed` columns, where no scroll moved them).
+    std::vector<std::uint8_t> inBox_;
+    int boxLeft_ = 0, boxRight_ = 0;
     bool valid_ = false;
     int cursorY_ = -1, cursorX_ = -1;         // -1: unknown
     int regionTop_ = -1, regionBottom_ = -1;  // the scrolling region; -1: unknown

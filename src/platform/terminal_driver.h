@@ -47,10 +47,10 @@ public:
     virtual int height() const = 0;
 
     // Shows the buffer; only cells that differ from what the terminal already shows are sent.
-    // Rows outside `changed` are the same as when this buffer was last flushed: unless another
+    // Cells outside `changed` are the same as when this buffer was last flushed: unless another
     // buffer was flushed since, they need not be compared.
-    virtual void flush(const ScreenBuffer& screen, RowSpan changed) = 0;
-    void flush(const ScreenBuffer& screen) { flush(screen, RowSpan{}); }
+    virtual void flush(const ScreenBuffer& screen, Area changed) = 0;
+    void flush(const ScreenBuffer& screen) { flush(screen, Area{}); }
     // Places the hardware cursor (screen coordinates) or hides it; it moves to its place
     // with the next flush.
     virtual void setCursor(int x, int y, bool visible) = 0;

@@ -78,7 +78,7 @@ void terminfoCodes(TerminalCodes& c, ColourDepth colours,
     c.cursorLeft = capability(cursor_left);
     // A line feed moves down a row as it stands: the program's modes keep it from becoming CR LF.
     if (capability(cursor_down) == "\n")
-        c.cursorDownOne = "\n";
+        c.cursorDownOne.assign(1, '\n');  // not = "\n": GCC 12 warns falsely (-Wrestrict) at -O3
     c.carriageReturn = capability(carriage_return);
 
     if (change_scroll_region && scroll_forward && scroll_reverse) {

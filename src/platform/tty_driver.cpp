@@ -44,7 +44,7 @@ public:
     int width() const override { return width_; }
     int height() const override { return height_; }
     using TerminalDriver::flush;
-    void flush(const ScreenBuffer& screen, RowSpan changed) override;
+    void flush(const ScreenBuffer& screen, Area changed) override;
     void setCursor(int x, int y, bool visible) override;
     InputEvent read(int timeoutMs) override;
     std::uint64_t nowMs() override { return TerminalInput::nowMs(); }
@@ -112,7 +112,7 @@ void TtyDriver::send(std::string_view bytes)
 }
 
 // The cursor is hidden before the cells are written and shown after them, in the same write.
-void TtyDriver::flush(const ScreenBuffer& screen, RowSpan changed)
+void TtyDriver::flush(const ScreenBuffer& screen, Area changed)
 {
     const bool show = cursorVisible_ && width_ > 0 && height_ > 0;
     const std::string& cells =

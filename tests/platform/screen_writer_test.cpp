@@ -316,13 +316,17 @@ TEST(ScreenWriter, TakesRowsOutsideTheChangedSpanAsTheyWereOnlyForTheSameBuffer)
     const ScreenBuffer lineDown = viewer(40, 12, 1);
     for (int y = 3; y < 5; ++y)
         std::copy(&lineDown.at(0, y), &lineDown.at(0, y) + 40, &screen.at(0, y));
-    term.apply(writer.update(screen, false, 0, 0, platform::RowSpan{3, 5}));
+    term.apply(writer.update(screen, false, 0, 0, platform::Area{3, 5}));
+    EXPECT_TRUE(term.screen == screen) << picture(term.screen);
+    for (int x = 10; x < 20; ++x)
+        screen.at(x, 7) = Cell{'#', 0x4E};
+    term.apply(writer.update(screen, false, 0, 0, platform::Area{7, 8, 10, 20}));
     EXPECT_TRUE(term.screen == screen) << picture(term.screen);
     // Another buffer shown in between: what the span leaves out is compared again.
     const ScreenBuffer other = randomScreen(40, 12, 4);
     term.apply(writer.update(other));
     ASSERT_TRUE(term.screen == other);
-    term.apply(writer.update(screen, false, 0, 0, platform::RowSpan{0, 0}));
+    term.apply(writer.update(screen, false, 0, 0, platform::Area{0, 0}));
     EXPECT_TRUE(term.screen == screen) << picture(term.screen);
 }
 
