@@ -155,30 +155,48 @@ bool ScreenWriter::repeatScroll(const ScreenBuffer& next, Scroll& s) const
     const Scroll& p = lastScroll_;
     if (p.shift == 0)
         return false;
-    const int left = p.left >= 0 ? p.left : 0;
-    const int n = (p.left >= 0 ? p.right : next.width() - 1) - left + 1;
-    // Between margins, the columns beside them must need nothing and the margins' own columns
-    // something (a thumb that moved once widened them): they are then the ones marginsFor
-    // would find.
-    auto same = [&](int y, int x, int count) {
-        return count <= 0 || std::memcmp(&next.at(x, y), &shown_.at(x, y),
-                                         static_cast<std::size_t>(count) * sizeof(Cell)) == 0;
-    };
-    bool leftUsed = p.left < 0, rightUsed = p.left < 0;
-    for (int y = p.top; y <= p.bottom; ++y) {
+    int left = p.left >= 0 ? p.left : 0;
+    int right = p.left >= 0 ? p.right : next.width() - 1;
+    for (int y = p.top; y <= p.bottom; ++y)
         if (stale_[y])
             return false;
-        if (p.left < 0 || sameRow_[y])
-            continue;
-        const int from = inBox_[y] ? boxLeft_ : 0;
-        const int to = inBox_[y] ? boxRight_ : next.width();
-        if (!same(y, from, left - from) || !same(y, left + n, to - left - n))
-            return false;
-        leftUsed = leftUsed || !same(y, left, 1);
-        rightUsed = rightUsed || !same(y, left + n - 1, 1);
+    // Between margins, the columns beside them must need nothing; the margins then close in
+    // on the columns that do (a thumb that moved once widened them), as marginsFor would.
+    if (p.left >= 0) {
+        auto same = [&](int y, int x, int count) {
+            return count <= 0 || std::memcmp(&next.at(x, y), &shown_.at(x, y),
+                                             static_cast<std::size_t>(count) * sizeof(Cell)) == 0;
+        };
+        bool leftUsed = false, rightUsed = false;
+        for (int y = p.top; y <= p.bottom; ++y) {
+            if (sameRow_[y])
+                continue;
+            const int from = inBox_[y] ? boxLeft_ : 0;
+            const int to = inBox_[y] ? boxRight_ : next.width();
+            if (!same(y, from, left - from) || !same(y, right + 1, to - right - 1))
+                return false;
+            leftUsed = leftUsed || !(next.at(left, y) == shown_.at(left, y));
+            rightUsed = rightUsed || !(next.at(right, y) == shown_.at(right, y));
+        }
+        if (!leftUsed || !rightUsed) {
+            int lo = right + 1, hi = left - 1;
+            for (int y = p.top; y <= p.bottom; ++y) {
+                int x = left;
+                while (x < lo && next.at(x, y) == shown_.at(x, y))
+                    ++x;
+                lo = std::min(lo, x);
+                x = right;
+                while (x > hi && next.at(x, y) == shown_.at(x, y))
+                    --x;
+                hi = std::max(hi, x);
+            }
+            if (hi < lo)
+                return false;
+            left = lo;
+            right = hi;
+        }
     }
-    if (!leftUsed || !rightUsed)
-        return false;
+    const int n = right - left + 1;
     auto differ = [&](int y, int from) -> long {
         const Cell* a = &next.at(left, y);
         const Cell* b = &shown_.at(left, from);
@@ -204,9 +222,13 @@ bool ScreenWriter::repeatScroll(const ScreenBuffer& next, Scroll& s) const
     for (int y = from; y <= to && inPlace <= cost; ++y)
         if (!sameRow_[y])
             inPlace += differ(y, y);
-    if (inPlace <= cost || (p.left >= 0 && splitsWide(next, p.top, p.bottom, p.left, p.right)))
+    if (inPlace <= cost || (p.left >= 0 && splitsWide(next, p.top, p.bottom, left, right)))
         return false;
     s = p;
+    if (p.left >= 0) {
+        s.left = left;
+        s.right = right;
+    }
     s.gain = inPlace - cost;
     return true;
 }
@@ -678,13 +700,19 @@ void ScreenWriter::findChanges(const ScreenBuffer& next)
             continue;
         }
         c = {};
-        if (sameRow_[y] || ((!nextHashed_ || !hashed_[y] || shownHash_[y] == nextHash_[y]) &&
-                            rowEqual(next, y)))
+        if (sameRow_[y])
             continue;
         const Cell* a = &next.at(0, y);
         const Cell* b = &shown_.at(0, y);
         const int end = inBox_[y] ? boxRight_ : w;
-        int lo = inBox_[y] ? boxLeft_ : 0, hi = end - 1;
+        int lo = inBox_[y] ? boxLeft_ : 0;
+        // A row that now shows what it should is found in one comparison; hashes, where
+        // known, tell most rows that do not.
+        const bool differs = nextHashed_ && hashed_[y] && shownHash_[y] != nextHash_[y];
+        if (!differs &&
+            std::memcmp(a + lo, b + lo, static_cast<std::size_t>(end - lo) * sizeof(Cell)) == 0)
+            continue;
+        int hi = end - 1;
         while (lo < end && a[lo] == b[lo])
             ++lo;
         while (hi > lo && a[hi] == b[hi])
