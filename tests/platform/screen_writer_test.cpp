@@ -686,4 +686,47 @@ TEST(ScreenWriter, MarginsNarrowAgainAfterAThumbMoveWidenedThem)
     EXPECT_LE(bytes.size(), static_cast<std::size_t>(3 + 4 + 3 + (32 + 17) % 37 + 1)) << bytes;
 }
 
+// Lines down and up, pages, and wide characters here and there (some across the columns that
+// change): whatever the writer repeats, narrows or searches anew, and whatever area it is told
+// changed, the terminal ends up showing the buffer.
+TEST(ScreenWriter, RandomScrollsAndEditsLeaveTheTerminalShowingTheBuffer)
+{
+    for (bool margins : {true, false}) {
+        SCOPED_TRACE(margins ? "margins" : "whole rows");
+        TerminalCodes codes = ansiCodes();
+        codes.unicode = true;
+        ScreenWriter writer(std::move(codes));
+        if (margins)
+            writer.useLeftRightMargins(marginCodes().leftRightMargins, "\x1b[s");
+        FakeTerminal term(40, 14);
+        term.unicode = true;
+        std::mt19937 rnd(11);
+        ScreenBuffer screen;  // one buffer, as the program keeps, so that the area counts
+        int first = 20;
+        for (int step = 0; step < 400; ++step) {
+            const int moves[] = {1, 1, 1, 1, -1, -1, 3, -2, 9, 0};
+            first = std::max(0, first + moves[rnd() % 10]);
+            ScreenBuffer next = desktopWindow(40, 14, first);
+            for (unsigned k = rnd() % 3; k > 0; --k)
+                putText(next, 2 + static_cast<int>(rnd() % 34), 1 + static_cast<int>(rnd() % 11),
+                        U"\u4E2D", 0x1E);
+            next.settleWide();
+            platform::Area area{next.height(), 0, next.width(), 0};
+            const bool sameSize = screen.width() == next.width();
+            for (int y = 0; y < next.height(); ++y)
+                for (int x = 0; x < next.width(); ++x)
+                    if (!sameSize || !(screen.at(x, y) == next.at(x, y))) {
+                        area.top = std::min(area.top, y);
+                        area.bottom = std::max(area.bottom, y + 1);
+                        area.left = std::min(area.left, x);
+                        area.right = std::max(area.right, x + 1);
+                    }
+            screen = next;
+            term.apply(writer.update(screen, false, 0, 0, step % 5 == 0 ? platform::Area{} : area));
+            ASSERT_TRUE(term.screen == screen)
+                << "step " << step << ", first line " << first << "\n" << picture(term.screen);
+        }
+    }
+}
+
 }  // namespace
