@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <tuple>
 #include <utility>
 
 namespace platform {
@@ -101,23 +102,39 @@ void ScreenWriter::marginsFor(Scroll& s, const ScreenBuffer& next) const
     if (!codes_.leftRightMargins || !codes_.scrollUp || !codes_.scrollDown)
         return;
     const int w = next.width();
-    int lo = w, hi = -1;
-    for (int y = s.top; y <= s.bottom; ++y) {
+    for (int y = s.top; y <= s.bottom; ++y)
         if (stale_[y])
             return;
-        int x = 0;
-        while (x < lo && next.at(x, y) == shown_.at(x, y))
-            ++x;
-        lo = std::min(lo, x);
-        x = w - 1;
-        while (x > hi && next.at(x, y) == shown_.at(x, y))
-            --x;
-        hi = std::max(hi, x);
-    }
+    const auto [lo, hi] = changedColumns(next, s.top, s.bottom, 0, w - 1);
     if (hi < lo || (lo == 0 && hi == w - 1) || splitsWide(next, s.top, s.bottom, lo, hi))
         return;
     s.left = lo;
     s.right = hi;
+}
+
+// The first and last of columns first..last that differ in place on any of rows top..bottom;
+// last < first when none does.
+std::pair<int, int> ScreenWriter::changedColumns(const ScreenBuffer& next, int top, int bottom,
+                                                 int first, int last) const
+{
+    int lo = last + 1, hi = first - 1;
+    for (int y = top; y <= bottom; ++y) {
+        int x = first;
+        while (x < lo && next.at(x, y) == shown_.at(x, y))
+            ++x;
+        lo = std::min(lo, x);
+        x = last;
+        while (x > hi && next.at(x, y) == shown_.at(x, y))
+            --x;
+        hi = std::max(hi, x);
+    }
+    return {lo, hi};
+}
+
+bool ScreenWriter::cellsEqual(const ScreenBuffer& next, int y, int x, int count) const
+{
+    return count <= 0 || std::memcmp(&next.at(x, y), &shown_.at(x, y),
+                                     static_cast<std::size_t>(count) * sizeof(Cell)) == 0;
 }
 
 // A wide character across either edge of columns lo..hi, on the terminal or in the update:
@@ -163,37 +180,22 @@ bool ScreenWriter::repeatScroll(const ScreenBuffer& next, Scroll& s) const
     // Between margins, the columns beside them must need nothing; the margins then close in
     // on the columns that do (a thumb that moved once widened them), as marginsFor would.
     if (p.left >= 0) {
-        auto same = [&](int y, int x, int count) {
-            return count <= 0 || std::memcmp(&next.at(x, y), &shown_.at(x, y),
-                                             static_cast<std::size_t>(count) * sizeof(Cell)) == 0;
-        };
         bool leftUsed = false, rightUsed = false;
         for (int y = p.top; y <= p.bottom; ++y) {
             if (sameRow_[y])
                 continue;
             const int from = inBox_[y] ? boxLeft_ : 0;
             const int to = inBox_[y] ? boxRight_ : next.width();
-            if (!same(y, from, left - from) || !same(y, right + 1, to - right - 1))
+            if (!cellsEqual(next, y, from, left - from) ||
+                !cellsEqual(next, y, right + 1, to - right - 1))
                 return false;
             leftUsed = leftUsed || !(next.at(left, y) == shown_.at(left, y));
             rightUsed = rightUsed || !(next.at(right, y) == shown_.at(right, y));
         }
         if (!leftUsed || !rightUsed) {
-            int lo = right + 1, hi = left - 1;
-            for (int y = p.top; y <= p.bottom; ++y) {
-                int x = left;
-                while (x < lo && next.at(x, y) == shown_.at(x, y))
-                    ++x;
-                lo = std::min(lo, x);
-                x = right;
-                while (x > hi && next.at(x, y) == shown_.at(x, y))
-                    --x;
-                hi = std::max(hi, x);
-            }
-            if (hi < lo)
+            std::tie(left, right) = changedColumns(next, p.top, p.bottom, left, right);
+            if (right < left)
                 return false;
-            left = lo;
-            right = hi;
         }
     }
     const int n = right - left + 1;
@@ -231,12 +233,6 @@ bool ScreenWriter::repeatScroll(const ScreenBuffer& next, Scroll& s) const
     }
     s.gain = inPlace - cost;
     return true;
-}
-
-bool ScreenWriter::rowEqual(const ScreenBuffer& next, int y) const
-{
-    return std::memcmp(&next.at(0, y), &shown_.at(0, y),
-                       static_cast<std::size_t>(next.width()) * sizeof(Cell)) == 0;
 }
 
 // A shift is worth trying where whole rows match shifted (found by their hashes). The few
@@ -709,8 +705,7 @@ void ScreenWriter::findChanges(const ScreenBuffer& next)
         // A row that now shows what it should is found in one comparison; hashes, where
         // known, tell most rows that do not.
         const bool differs = nextHashed_ && hashed_[y] && shownHash_[y] != nextHash_[y];
-        if (!differs &&
-            std::memcmp(a + lo, b + lo, static_cast<std::size_t>(end - lo) * sizeof(Cell)) == 0)
+        if (!differs && cellsEqual(next, y, lo, end - lo))
             continue;
         int hi = end - 1;
         while (lo < end && a[lo] == b[lo])
@@ -876,14 +871,12 @@ const std::string& ScreenWriter::update(const ScreenBuffer& next, bool placeCurs
         if (stale_[y])
             continue;
         if (!sameBuffer || (codes_.avoidLastCell && y == h - 1)) {
-            sameRow_[y] = rowEqual(next, y);
+            sameRow_[y] = cellsEqual(next, y, 0, next.width());
         } else if (!changed.holdsRow(y)) {
             sameRow_[y] = 1;
         } else {
             inBox_[y] = 1;
-            sameRow_[y] = std::memcmp(&next.at(boxLeft_, y), &shown_.at(boxLeft_, y),
-                                      static_cast<std::size_t>(boxRight_ - boxLeft_) *
-                                          sizeof(Cell)) == 0;
+            sameRow_[y] = cellsEqual(next, y, boxLeft_, boxRight_ - boxLeft_);
         }
     }
     Scroll s;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/glyph.h"
@@ -122,6 +123,10 @@ private:
     bool repeatScroll(const ScreenBuffer& next, Scroll& s) const;
     bool splitsWide(const ScreenBuffer& next, int top, int bottom, int lo, int hi) const;
     std::uint64_t shownHash(int y);
+    std::pair<int, int> changedColumns(const ScreenBuffer& next, int top, int bottom, int first,
+                                       int last) const;
+    // Cells x..x + count - 1 of row y show what the update wants (none to compare: true).
+    bool cellsEqual(const ScreenBuffer& next, int y, int x, int count) const;
     void applyScroll(const Scroll& s, const ScreenBuffer& next);
     void writeRow(const ScreenBuffer& next, int y);
     void writeStrips(const ScreenBuffer& next);
@@ -143,7 +148,6 @@ private:
     std::string_view glyphBytes(Glyph g);
     bool glyphAlt(Glyph g) const { return g < kGlyphUnicode && codes_.glyphAlt[g]; }
     std::size_t moveCost(int y, int x) const;
-    bool rowEqual(const ScreenBuffer& next, int y) const;
 
     TerminalCodes codes_;
     ScreenBuffer shown_;
