@@ -208,6 +208,15 @@ void TProgram::paintInto(platform::ScreenBuffer& buffer, const TRect& clip, bool
     paintTarget = {};
 }
 
+void TProgram::reportPaintFault(const std::string& what)
+{
+    if (!paintMismatch) {
+        std::fprintf(stderr, "%s\n", what.c_str());
+        std::abort();
+    }
+    paintMismatch(what);
+}
+
 bool TProgram::checkPartialPaint(const Damage& painted)
 {
     // The whole paint draws every view, so that a view wrongly said to cover its cells
@@ -235,11 +244,7 @@ bool TProgram::checkPartialPaint(const Damage& painted)
                           static_cast<unsigned>(part.ch), static_cast<unsigned>(part.attr),
                           static_cast<unsigned>(whole.ch), static_cast<unsigned>(whole.attr));
             what += cells;
-            if (!paintMismatch) {
-                std::fprintf(stderr, "%s\n", what.c_str());
-                std::abort();
-            }
-            paintMismatch(what);
+            reportPaintFault(what);
             screen_ = scratch_;
             needsRepaint = true;  // the screen is settled: what was drawn is not known
             return false;
@@ -323,11 +328,7 @@ void TProgram::checkUnpainted(const platform::Area& painted)
                                  std::to_string(painted.left) + " to " +
                                  std::to_string(painted.right - 1) + " left cell (" +
                                  std::to_string(x) + "," + std::to_string(y) + ") changed as well";
-        if (!paintMismatch) {
-            std::fprintf(stderr, "%s\n", what.c_str());
-            std::abort();
-        }
-        paintMismatch(what);
+        reportPaintFault(what);
         break;
     }
     flushed_ = screen_;

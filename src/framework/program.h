@@ -81,6 +81,8 @@ private:
     // False when the partial paint differed: the whole one then replaced the screen.
     bool checkPartialPaint(const Damage& painted);
     void checkUnpainted(const platform::Area& painted);
+    // To paintMismatch, or (without one) to standard error before the program aborts.
+    static void reportPaintFault(const std::string& what);
 
     TEvent pending_;
     TEventQueue queue_;
