@@ -622,6 +622,13 @@ TerminalCodes marginCodes()
     return c;
 }
 
+// The writer learns of the margins after it is built, as from the terminal's answer.
+void useMargins(ScreenWriter& writer)
+{
+    TerminalCodes c = marginCodes();
+    writer.useLeftRightMargins(std::move(c.leftRightMargins), std::move(c.marginsReset));
+}
+
 TEST(ScreenWriter, ScrollsBetweenMarginsWhereOnlyTheirColumnsChange)
 {
     // Without background colour erase the lines brought in are unknown between the margins.
@@ -630,7 +637,7 @@ TEST(ScreenWriter, ScrollsBetweenMarginsWhereOnlyTheirColumnsChange)
         TerminalCodes codes = ansiCodes();
         codes.backColorErase = bce;
         ScreenWriter writer(std::move(codes));
-        writer.useLeftRightMargins(marginCodes().leftRightMargins, "\x1b[s");
+        useMargins(writer);
         FakeTerminal term(60, 20);
         term.apply(writer.update(desktopWindow(60, 20, 20)));
         // Down (the columns that change: the frame, the scroll bar and the lines' common blank end
@@ -671,7 +678,7 @@ TEST(ScreenWriter, ScrollsBetweenMarginsWhereOnlyTheirColumnsChange)
 TEST(ScreenWriter, MarginsNarrowAgainAfterAThumbMoveWidenedThem)
 {
     ScreenWriter writer(ansiCodes());
-    writer.useLeftRightMargins(marginCodes().leftRightMargins, "\x1b[s");
+    useMargins(writer);
     FakeTerminal term(60, 20);
     term.apply(writer.update(desktopWindow(60, 20, 27)));
     std::string bytes;
@@ -697,7 +704,7 @@ TEST(ScreenWriter, RandomScrollsAndEditsLeaveTheTerminalShowingTheBuffer)
         codes.unicode = true;
         ScreenWriter writer(std::move(codes));
         if (margins)
-            writer.useLeftRightMargins(marginCodes().leftRightMargins, "\x1b[s");
+            useMargins(writer);
         FakeTerminal term(40, 14);
         term.unicode = true;
         std::mt19937 rnd(11);
