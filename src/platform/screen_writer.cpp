@@ -856,7 +856,6 @@ const std::string& ScreenWriter::update(const ScreenBuffer& next, bool placeCurs
         cursorY_ = cursorX_ = -1;
         valid_ = true;
     }
-    // A row the terminal shows as it stands keeps its hash: a comparison is cheaper.
     nextHash_.resize(static_cast<std::size_t>(h));
     sameRow_.resize(static_cast<std::size_t>(h));
     // After the last update every row it wrote shows that buffer's, but for a bottom-right cell
@@ -882,10 +881,12 @@ const std::string& ScreenWriter::update(const ScreenBuffer& next, bool placeCurs
     Scroll s;
     nextHashed_ = !repeatScroll(next, s);
     if (nextHashed_) {
+        // A row the terminal shows as it stands keeps its hash: a comparison is cheaper.
         for (int y = 0; y < h; ++y)
             nextHash_[y] = sameRow_[y] ? shownHash(y) : rowHash(next, y);
         s = bestScroll(next);
     }
+    // A scroll of whole rows (found, or repeated) may keep to fewer columns.
     if (s.gain > 0 && s.left < 0)
         marginsFor(s, next);
     lastScroll_ = s.gain > 0 ? s : Scroll{};
