@@ -38,11 +38,12 @@ class TDrawBuffer {
 public:
     // Every cell a blank in the default colours. Views make one for each row they draw: the
     // cells are set as words, many at a time, not one by one as their own initialisers would.
-    TDrawBuffer()
+    TDrawBuffer() { blank(maxViewWidth); }
+    // Only the first `cells` blank, for a view that writes out no more than that many: filling
+    // the whole row for a narrow view would cost more than drawing it.
+    explicit TDrawBuffer(int cells)
     {
-        const std::uint32_t blank = TCell{}.word();
-        for (TCell& c : data)
-            std::memcpy(static_cast<void*>(&c), &blank, sizeof blank);
+        blank(cells < 0 ? 0 : cells < maxViewWidth ? cells : maxViewWidth);
     }
     void moveChar(int indent, char c, std::uint8_t attr, int count);
     // Copies text (stopping at a NUL); returns the number of cells written.
@@ -65,6 +66,14 @@ public:
     union {
         TCell data[maxViewWidth];
     };
+
+private:
+    void blank(int cells)
+    {
+        const std::uint32_t w = TCell{}.word();
+        for (int i = 0; i < cells; ++i)
+            std::memcpy(static_cast<void*>(&data[i]), &w, sizeof w);
+    }
 };
 
 // Length of a ~highlighted~ text without its tildes.

@@ -33,14 +33,14 @@ TPalette TFrame::getPalette() const
 
 void TFrame::draw()
 {
-    auto* w = dynamic_cast<TWindow*>(owner);
+    TWindow* w = owner ? owner->asWindow() : nullptr;
     bool isActive = owner && (owner->state & sfSelected) && !(owner->state & sfDragging);
     const Border& bd = isActive ? active : passive;
     auto cFrame = static_cast<std::uint8_t>(getColor(isActive ? 3 : 1));
     auto cTitle = static_cast<std::uint8_t>(getColor(isActive ? 4 : 2));
     auto cIcon = static_cast<std::uint8_t>(getColor(isActive ? 5 : 1));
     int width = size.x;
-    TDrawBuffer b;
+    TDrawBuffer b(width);
 
     // Top border: corners, close icon, title, number, zoom icon.
     b.moveChar(0, bd.h, cFrame, width);
@@ -106,7 +106,7 @@ bool TFrame::drawsOver(const TRect&) const { return size.x <= maxViewWidth; }
 void TFrame::handleEvent(TEvent& event)
 {
     TView::handleEvent(event);
-    auto* w = dynamic_cast<TWindow*>(owner);
+    TWindow* w = owner ? owner->asWindow() : nullptr;
     if (!w || event.what != evMouseDown)
         return;
     TPoint mouse = makeLocal(event.mouse.where);

@@ -21,6 +21,7 @@ public:
     bool valid(std::uint16_t command) override;
     // Covered where a visible sub-view holding all of r draws over it.
     bool drawsOver(const TRect& r) const override;
+    TGroup* asGroup() override { return this; }
 
     // insert puts the view in front of all others (and centres it when it asks for that).
     void insert(TView* p);

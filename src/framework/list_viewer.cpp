@@ -51,7 +51,7 @@ void TListViewer::draw()
     int indent = hScrollBar ? hScrollBar->value : 0;
     int colWidth = size.x / numCols + 1;
     char text[256];
-    TDrawBuffer b;
+    TDrawBuffer b(size.x);
     for (int i = 0; i < size.y; ++i) {
         for (int j = 0; j < numCols; ++j) {
             int item = j * size.y + i + topItem;

@@ -52,7 +52,7 @@ constexpr std::uint8_t monochromeShadow = 0x70;
 bool cursorPlace(TGroup& top, TPoint& where)
 {
     TView* v = &top;
-    while (auto* g = dynamic_cast<TGroup*>(v)) {
+    while (TGroup* g = v->asGroup()) {
         if (!g->current)
             break;
         v = g->current;

@@ -48,7 +48,7 @@ void TScrollBar::draw() { drawPos(getPos()); }
 void TScrollBar::drawPos(int pos)
 {
     int s = getSize() - 1;
-    TDrawBuffer b;
+    TDrawBuffer b(size.x * size.y);
     b.moveChar(0, chars_[0], static_cast<std::uint8_t>(getColor(2)), 1);
     if (maxVal == minVal) {
         b.moveChar(1, chars_[4], static_cast<std::uint8_t>(getColor(1)), s - 1);

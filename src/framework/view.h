@@ -7,6 +7,7 @@
 #include "framework/geometry.h"
 
 class TGroup;
+class TWindow;
 
 // State flags.
 constexpr std::uint16_t sfVisible = 0x001, sfCursorVis = 0x002, sfCursorIns = 0x004,
@@ -52,6 +53,10 @@ public:
     // Whether draw() writes every cell of r (in the view's own coordinates), so that what
     // lies behind the view there need not be painted. Views that know it say so.
     virtual bool drawsOver(const TRect& r) const;
+    // The view as a group or a window, or null: what the framework's walks over the views ask
+    // on every key, cheaper than a dynamic_cast through the window's virtual base.
+    virtual TGroup* asGroup() { return nullptr; }
+    virtual TWindow* asWindow() { return nullptr; }
 
     // What a shadow makes of the cells behind it; the application sets it with its palette.
     static std::uint8_t shadowAttr;

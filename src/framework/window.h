@@ -28,6 +28,7 @@ public:
     TPalette getPalette() const override;
     void sizeLimits(TPoint& min, TPoint& max) override;
     void calcBounds(TRect& bounds) override;
+    TWindow* asWindow() override { return this; }
     virtual void close();
     virtual void zoom();
     virtual const char* getTitle(short maxSize) const;

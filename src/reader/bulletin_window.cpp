@@ -142,7 +142,7 @@ void TBulletinViewer::draw()
     // Rows are built in a draw buffer; a viewer wider than it (a very wide terminal) shows
     // blanks past its end rather than overrunning it.
     const int width = std::min(size.x, maxViewWidth);
-    TDrawBuffer b;
+    TDrawBuffer b(width);
     for (int i = 0; i < size.y; ++i) {
         b.moveChar(0, ' ', color, width);
         int j = delta.y + i;
