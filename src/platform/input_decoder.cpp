@@ -1,5 +1,6 @@
 #include "platform/input_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -144,12 +145,21 @@ void InputDecoder::mapKeyString(std::string_view bytes, std::uint16_t biosKey)
     if (bytes.size() < 2 || bytes.front() != 0x1B)
         return;
     const std::string_view afterEsc = bytes.substr(1);
-    for (auto& entry : keyStrings_)
-        if (entry.first == afterEsc) {
-            entry.second = biosKey;
-            return;
-        }
-    keyStrings_.emplace_back(std::string(afterEsc), biosKey);
+    const std::size_t at = findKeyString(afterEsc);
+    if (at < keyStrings_.size() && keyStrings_[at].first == afterEsc)
+        keyStrings_[at].second = biosKey;
+    else
+        keyStrings_.emplace(keyStrings_.begin() + static_cast<std::ptrdiff_t>(at),
+                            std::string(afterEsc), biosKey);
+}
+
+// The strings are kept in order: a key looks at a few of them, not at every one.
+std::size_t InputDecoder::findKeyString(std::string_view afterEsc) const
+{
+    const auto at = std::lower_bound(keyStrings_.begin(), keyStrings_.end(), afterEsc,
+                                     [](const std::pair<std::string, std::uint16_t>& e,
+                                        std::string_view s) { return e.first < s; });
+    return static_cast<std::size_t>(at - keyStrings_.begin());
 }
 
 void InputDecoder::useEightBitCharacters(const std::array<char32_t, 128>& upperHalf)
@@ -371,9 +381,9 @@ void InputDecoder::feedChar(char32_t c, std::vector<InputEvent>& out)
 // The key that ESC and `afterEsc` stand for: the terminal's own strings first; 0 for none.
 std::uint16_t InputDecoder::sequenceKey(std::string_view afterEsc) const
 {
-    for (const auto& [bytes, key] : keyStrings_)
-        if (bytes == afterEsc)
-            return key;
+    if (const std::size_t at = findKeyString(afterEsc);
+        at < keyStrings_.size() && keyStrings_[at].first == afterEsc)
+        return keyStrings_[at].second;
     for (const auto& s : kRawSequences)
         if (s.afterEsc == afterEsc)
             return s.key;

@@ -68,6 +68,7 @@ private:
     [[nodiscard]] bool isDue(std::uint64_t nowMs) const;
 
     int sequenceWaitMs_;
+    std::size_t findKeyString(std::string_view afterEsc) const;
     std::vector<std::pair<std::string, std::uint16_t>> keyStrings_;  // without the leading ESC
     bool eightBit_ = false;
     bool typeUnicode_ = false;
