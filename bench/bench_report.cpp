@@ -180,7 +180,7 @@ std::vector<Row> compare(std::vector<const RunResult*> tried,
         if (!runs[0] || !cpuOf(*runs[0]))
             continue;
         addRow(
-            name + " CPU us/key (1000)",
+            name + " CPU us/key (3 x 1000)",
             [&](const RunResult& r) {
                 const CpuResult* c = cpuOf(r);
                 if (!c || c->usPerKey < 0)
@@ -298,6 +298,9 @@ Json toJson(const std::vector<RunResult>& runs, const Timing& timing)
             k.set("keys", c.keys);
             k.set("silent", c.unanswered);
             k.set("us_per_key", c.usPerKey);
+            Json& rounds = k.set("rounds_us_per_key", Json::array());
+            for (double us : c.roundUsPerKey)
+                rounds.push(us);
             cpu.push(std::move(k));
         }
         j.set("peak_rss_kb", r.peakKb);

@@ -180,23 +180,32 @@ RunResult runPlan(const RunPlan& plan, int cols, int rows, const Timing& timing)
         }
 
         for (const CpuPlan& c : plan.cpu) {
-            for (Key k : c.before)
-                session.press(k);
             CpuResult cr;
             cr.name = c.name;
-            const double cpuBefore = cpuMicroseconds(t.pid());
-            for (Key k : c.keys) {
-                // The next key goes once the answer has come and paused briefly: each key is
-                // read on its own, as a person types.
-                t.send(session.keys().bytes(k, t));
-                if (!settle(t, 100, 3).any)
-                    ++cr.unanswered;
-                ++cr.keys;
+            cr.keys = static_cast<int>(c.keys.size());
+            // CPU time per key swings with whatever else the machine runs: the median of a few
+            // rounds, each from the same start, is steadier than one.
+            for (int round = 0; round < cpuRounds; ++round) {
+                for (Key k : c.before)
+                    session.press(k);
+                const double cpuBefore = cpuMicroseconds(t.pid());
+                for (Key k : c.keys) {
+                    // The next key goes once the answer has come and paused briefly: each key
+                    // is read on its own, as a person types.
+                    t.send(session.keys().bytes(k, t));
+                    if (!settle(t, 100, 3).any)
+                        ++cr.unanswered;
+                }
+                const double cpuAfter = cpuMicroseconds(t.pid());
+                session.resync();
+                if (cpuBefore >= 0 && cpuAfter >= cpuBefore && cr.keys > 0)
+                    cr.roundUsPerKey.push_back((cpuAfter - cpuBefore) / cr.keys);
             }
-            const double cpuAfter = cpuMicroseconds(t.pid());
-            if (cpuBefore >= 0 && cpuAfter >= cpuBefore && cr.keys > 0)
-                cr.usPerKey = (cpuAfter - cpuBefore) / cr.keys;
-            session.resync();
+            if (!cr.roundUsPerKey.empty()) {
+                std::vector<double> sorted = cr.roundUsPerKey;
+                std::sort(sorted.begin(), sorted.end());
+                cr.usPerKey = sorted[sorted.size() / 2];
+            }
             r.cpu.push_back(cr);
         }
 

@@ -65,11 +65,15 @@ struct UpdateResult {
     std::size_t floor = 0;
 };
 
+// Rounds of each CPU plan; the median round is reported.
+constexpr int cpuRounds = 3;
+
 struct CpuResult {
     std::string name;
-    int keys = 0;
-    int unanswered = 0;  // keys after which nothing came within the wait
-    double usPerKey = -1;
+    int keys = 0;        // in each round
+    int unanswered = 0;  // keys after which nothing came within the wait, in all rounds
+    std::vector<double> roundUsPerKey;
+    double usPerKey = -1;  // the median round's
 };
 
 struct RunResult {

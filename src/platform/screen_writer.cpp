@@ -689,10 +689,12 @@ void ScreenWriter::findChanges(const ScreenBuffer& next)
 {
     const int w = next.width(), h = next.height();
     changed_.resize(static_cast<std::size_t>(h));
+    changedRows_ = 0;
     for (int y = 0; y < h; ++y) {
         Changed& c = changed_[y];
         if (stale_[y]) {
             c = {0, w - 1};
+            ++changedRows_;
             continue;
         }
         c = {};
@@ -712,8 +714,10 @@ void ScreenWriter::findChanges(const ScreenBuffer& next)
             ++lo;
         while (hi > lo && a[hi] == b[hi])
             --hi;
-        if (lo < end)
+        if (lo < end) {
             c = {lo, hi};
+            ++changedRows_;
+        }
     }
 }
 
@@ -733,7 +737,7 @@ void ScreenWriter::writeRowHashed(const ScreenBuffer& next, int y)
 // digits of its titles changing under the bar, then take one change of style instead of two.
 void ScreenWriter::writeInForce(const ScreenBuffer& next)
 {
-    if (style_ < 0)
+    if (style_ < 0 || changedRows_ < 2)
         return;
     const int h = next.height();
     // -1: nothing to write; 0: changes in other styles; 1: all in the style in force.
@@ -774,7 +778,7 @@ void ScreenWriter::writeStrips(const ScreenBuffer& next)
     constexpr int kStripRows = 3;
     constexpr int kStripWidth = 2;
     const int w = next.width(), h = next.height();
-    if (!codes_.cursorDown || h < kStripRows)
+    if (!codes_.cursorDown || changedRows_ < kStripRows)
         return;
     // The candidates, row by row: runs of changed cells in one style, short and plain, whose
     // nearest changed neighbours in the row are in other styles.

@@ -168,6 +168,7 @@ private:
         int first = -1, last = -1;
     };
     std::vector<Changed> changed_;
+    int changedRows_ = 0;  // rows with a first column, as findChanges left them
     // Rows the terminal showed as the update wants before any scroll, and that no scroll moved.
     std::vector<std::uint8_t> sameRow_;
     // Rows whose cells outside the columns boxLeft_..boxRight_ - 1 the terminal shows as the
