@@ -1,6 +1,8 @@
 #include "framework/group.h"
 
 #include <algorithm>
+#include <span>
+#include <vector>
 
 #include "framework/commands.h"
 
@@ -81,8 +83,19 @@ void TGroup::handleEvent(TEvent& event)
     if (event.what == evNothing)
         return;
     // Handlers may insert or remove views (a nested modal run does), so each pass walks a
-    // copy and skips views that have left the group meanwhile.
-    std::vector<TView*> views = views_;
+    // copy and skips views that have left the group meanwhile. A group holds a few views as a
+    // rule: their copy stays on the stack, not on the heap for every event.
+    constexpr std::size_t kFew = 16;
+    TView* few[kFew];
+    std::vector<TView*> many;
+    std::span<TView* const> views;
+    if (views_.size() <= kFew) {
+        std::copy(views_.begin(), views_.end(), few);
+        views = {few, views_.size()};
+    } else {
+        many = views_;
+        views = many;
+    }
     auto stillHere = [this](TView* p) { return p->owner == this; };
     if (event.what & focusedEvents) {
         phase = phPreProcess;

@@ -73,6 +73,12 @@ std::uint64_t TerminalInput::nowMs()
 
 InputEvent TerminalInput::deliver()
 {
+    // Most reads bring one key: it goes straight out, without the queue.
+    if (pending_.empty() && decoded_.size() == 1) {
+        const InputEvent e = decoded_.front();
+        decoded_.clear();
+        return e;
+    }
     for (const InputEvent& e : decoded_)
         pending_.push_back(e);
     decoded_.clear();
