@@ -95,13 +95,23 @@ int main(int argc, char** argv)
 
     std::vector<bench::RunResult> results;
     for (auto [cols, rows] : sizes) {
-        for (const bench::RunPlan& plan : bench::standardPlans(dir, quillory, FLOOR_BINARY)) {
+        const std::vector<bench::RunPlan> plans =
+            bench::standardPlans(dir, quillory, FLOOR_BINARY);
+        const std::size_t first = results.size();
+        std::vector<const bench::RunPlan*> ran;
+        for (const bench::RunPlan& plan : plans) {
             if (!only.empty() && plan.program != only)
                 continue;
             std::fprintf(stderr, "%dx%d %s (%s)...\n", cols, rows, plan.program.c_str(),
                          plan.view.c_str());
             results.push_back(bench::runPlan(plan, cols, rows, timing));
+            ran.push_back(&plan);
         }
+        std::fprintf(stderr, "%dx%d CPU rounds...\n", cols, rows);
+        std::vector<bench::RunResult*> ranResults;
+        for (std::size_t i = first; i < results.size(); ++i)
+            ranResults.push_back(&results[i]);
+        bench::runCpuPlans(ran, ranResults, cols, rows, timing);
     }
     std::vector<bench::ReadersResult> many;
     if (readers > 0) {

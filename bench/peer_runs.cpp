@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <sstream>
 
 #include "bench_inputs.h"
@@ -179,36 +180,6 @@ RunResult runPlan(const RunPlan& plan, int cols, int rows, const Timing& timing)
                 {u.name, t.output().size() - bytesBefore, session.takeFloor(before)});
         }
 
-        for (const CpuPlan& c : plan.cpu) {
-            CpuResult cr;
-            cr.name = c.name;
-            cr.keys = static_cast<int>(c.keys.size());
-            // CPU time per key swings with whatever else the machine runs: the median of a few
-            // rounds, each from the same start, is steadier than one.
-            for (int round = 0; round < cpuRounds; ++round) {
-                for (Key k : c.before)
-                    session.press(k);
-                const double cpuBefore = cpuMicroseconds(t.pid());
-                for (Key k : c.keys) {
-                    // The next key goes once the answer has come and paused briefly: each key
-                    // is read on its own, as a person types.
-                    t.send(session.keys().bytes(k, t));
-                    if (!settle(t, 100, 3).any)
-                        ++cr.unanswered;
-                }
-                const double cpuAfter = cpuMicroseconds(t.pid());
-                session.resync();
-                if (cpuBefore >= 0 && cpuAfter >= cpuBefore && cr.keys > 0)
-                    cr.roundUsPerKey.push_back((cpuAfter - cpuBefore) / cr.keys);
-            }
-            if (!cr.roundUsPerKey.empty()) {
-                std::vector<double> sorted = cr.roundUsPerKey;
-                std::sort(sorted.begin(), sorted.end());
-                cr.usPerKey = sorted[sorted.size() / 2];
-            }
-            r.cpu.push_back(cr);
-        }
-
         r.peakKb = peakResidentKb(t.pid());
         for (Key k : plan.quit) {
             t.send(session.keys().bytes(k, t));
@@ -222,6 +193,114 @@ RunResult runPlan(const RunPlan& plan, int cols, int rows, const Timing& timing)
         r.error = e.what();
     }
     return r;
+}
+
+namespace {
+
+// One program's session for the CPU rounds, opened as runPlan opens it.
+struct CpuSession {
+    std::unique_ptr<e2e::PtyTerminal> t;
+    std::unique_ptr<Session> session;
+    const RunPlan* plan = nullptr;
+    RunResult* result = nullptr;
+};
+
+void runCpuRound(CpuSession& s, const CpuPlan& c, CpuResult& cr)
+{
+    for (Key k : c.before)
+        s.session->press(k);
+    const double cpuBefore = cpuMicroseconds(s.t->pid());
+    for (Key k : c.keys) {
+        // The next key goes once the answer has come and paused briefly: each key is read on
+        // its own, as a person types.
+        s.t->send(s.session->keys().bytes(k, *s.t));
+        if (!settle(*s.t, 100, 3).any)
+            ++cr.unanswered;
+    }
+    const double cpuAfter = cpuMicroseconds(s.t->pid());
+    s.session->resync();
+    for (Key k : c.after)
+        s.session->press(k);
+    if (cpuBefore >= 0 && cpuAfter >= cpuBefore && cr.keys > 0)
+        cr.roundUsPerKey.push_back((cpuAfter - cpuBefore) / cr.keys);
+}
+
+}  // namespace
+
+void runCpuPlans(const std::vector<const RunPlan*>& plans, std::vector<RunResult*>& results,
+                 int cols, int rows, const Timing& timing)
+{
+    std::vector<CpuSession> sessions;
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        const RunPlan& plan = *plans[i];
+        if (plan.cpu.empty() || !results[i]->ok)
+            continue;
+        try {
+            e2e::PtyOptions options;
+            options.cols = cols;
+            options.rows = rows;
+            options.workDir = plan.workDir;
+            options.env = plan.env;
+            CpuSession cs;
+            cs.t = std::make_unique<e2e::PtyTerminal>(plan.argv, options);
+            cs.session = std::make_unique<Session>(*cs.t, timing);
+            cs.plan = &plan;
+            cs.result = results[i];
+            Clock::time_point last{};
+            bool ready = cs.session->waitScreen(plan.startMarkers, timing.startTimeoutMs, last);
+            if (ready && plan.openKey) {
+                cs.t->send(cs.session->keys().bytes(*plan.openKey, *cs.t));
+                ready = cs.session->waitScreen(plan.openMarkers, timing.startTimeoutMs, last);
+            }
+            if (!ready) {
+                results[i]->error = "the CPU rounds' session never became ready:\n" + cs.t->screen();
+                results[i]->ok = false;
+                continue;
+            }
+            cs.session->resync();
+            for (const CpuPlan& c : plan.cpu) {
+                CpuResult cr;
+                cr.name = c.name;
+                cr.keys = static_cast<int>(c.keys.size());
+                cs.result->cpu.push_back(cr);
+            }
+            sessions.push_back(std::move(cs));
+        } catch (const std::exception& e) {
+            results[i]->error = e.what();
+            results[i]->ok = false;
+        }
+    }
+    // Round by round, each program in turn: what else the machine runs changes over minutes,
+    // and the programs compared should meet the same.
+    for (std::size_t p = 0; !sessions.empty() && p < sessions.front().plan->cpu.size(); ++p)
+        for (int round = 0; round < cpuRounds; ++round)
+            for (CpuSession& s : sessions)
+                if (p < s.plan->cpu.size()) {
+                    try {
+                        runCpuRound(s, s.plan->cpu[p], s.result->cpu[p]);
+                    } catch (const std::exception& e) {
+                        s.result->error = e.what();
+                        s.result->ok = false;
+                    }
+                }
+    for (CpuSession& s : sessions) {
+        for (CpuResult& cr : s.result->cpu) {
+            if (cr.roundUsPerKey.empty())
+                continue;
+            std::vector<double> sorted = cr.roundUsPerKey;
+            std::sort(sorted.begin(), sorted.end());
+            cr.usPerKey = sorted[sorted.size() / 2];
+        }
+        try {
+            for (Key k : s.plan->quit) {
+                s.t->send(s.session->keys().bytes(k, *s.t));
+                s.t->pump(50);
+            }
+            s.t->waitExit(3000);
+        } catch (const std::exception&) {
+            // The figures are taken; a program slow to leave is ended with its terminal.
+        }
+    }
 }
 
 std::vector<RunPlan> standardPlans(const std::string& workDir, const std::string& quillory,
@@ -245,17 +324,22 @@ std::vector<RunPlan> standardPlans(const std::string& workDir, const std::string
     };
     // 1000 keys each, there and back, so that every key moves the text on every program and
     // size: 15 pages fit the bulletin at 200 x 60, 40 steps right its widest line at 80 x 25.
-    auto cycle = [](Key there, Key back, int steps) {
-        std::vector<Key> keys;
-        for (int i = 0; keys.size() < 1000; ++i)
-            keys.push_back((i / steps) % 2 == 0 ? there : back);
-        return keys;
+    // Each plan's rounds start where the first did: the keys that undo a round's last
+    // unfinished leg follow it.
+    auto cycle = [](const std::string& name, Key there, Key back, int steps,
+                    std::vector<Key> top) {
+        CpuPlan c{name, {}, std::move(top), {}};
+        for (int i = 0; c.keys.size() < 1000; ++i)
+            c.keys.push_back((i / steps) % 2 == 0 ? there : back);
+        const int left = 1000 % (2 * steps);  // the round ends that far along a cycle
+        c.after.assign(static_cast<std::size_t>(left <= steps ? left : 2 * steps - left), back);
+        return c;
     };
     auto cpuPlans = [&](std::vector<Key> top) {
         return std::vector<CpuPlan>{
-            {"Down", cycle(Key::Down, Key::Up, 500), top},
-            {"PgDn", cycle(Key::PgDn, Key::PgUp, 15), top},
-            {"Right", cycle(Key::Right, Key::Left, 40), top},
+            cycle("Down", Key::Down, Key::Up, 500, top),
+            cycle("PgDn", Key::PgDn, Key::PgUp, 15, top),
+            cycle("Right", Key::Right, Key::Left, 40, top),
         };
     };
     const std::string today = std::string("QUILLORY_TODAY=") + benchToday;

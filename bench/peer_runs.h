@@ -30,6 +30,7 @@ struct CpuPlan {
     std::string name;
     std::vector<Key> keys;
     std::vector<Key> before;  // sent first, uncounted (back to the top)
+    std::vector<Key> after;   // sent after each round, uncounted: back where it started
 };
 
 struct RunPlan {
@@ -103,6 +104,10 @@ struct Timing {
 };
 
 RunResult runPlan(const RunPlan& plan, int cols, int rows, const Timing& timing);
+// The CPU plans of the given plans (their results, from runPlan, at the same index): each
+// program in a session of its own, opened as runPlan opens it, taking the rounds in turn.
+void runCpuPlans(const std::vector<const RunPlan*>& plans, std::vector<RunResult*>& results,
+                 int cols, int rows, const Timing& timing);
 
 // The plans of one size: Quillory, less, dialog and the floor on the text; Quillory and
 // dialog on the list.
