@@ -66,9 +66,10 @@ private:
     void finishX10Mouse(std::vector<InputEvent>& out);
     void mouseEvent(int cb, bool release, int x, int y, std::vector<InputEvent>& out);
     [[nodiscard]] bool isDue(std::uint64_t nowMs) const;
+    // Where afterEsc is, or would go, in keyStrings_.
+    std::size_t findKeyString(std::string_view afterEsc) const;
 
     int sequenceWaitMs_;
-    std::size_t findKeyString(std::string_view afterEsc) const;
     std::vector<std::pair<std::string, std::uint16_t>> keyStrings_;  // without the leading ESC
     bool eightBit_ = false;
     bool typeUnicode_ = false;

@@ -255,6 +255,22 @@ TEST_F(InputDecoderTest, TheTerminalsOwnKeyStrings)
               (std::vector<std::string>{key(b::Up), key(b::AltB)}));
 }
 
+// Strings mapped in any order are all found, a string mapped again takes its last key, and a
+// string that only begins like one of them is none of them.
+TEST(InputDecoderKeyStrings, AllFoundWhateverTheOrderTheyCameIn)
+{
+    Harness h;
+    h.decoder.mapKeyString("\x1b[24~", b::F12);
+    h.decoder.mapKeyString("\x1b[11~", b::F1);
+    h.decoder.mapKeyString("\x1bOH", b::Home);
+    h.decoder.mapKeyString("\x1b[1;5D", b::CtrlLeft);
+    h.decoder.mapKeyString("\x1b[11~", b::ShiftF1);
+    EXPECT_EQ(h.run({U"\x1b[24~", U"\x1b[11~", U"\x1bOH", U"\x1b[1;5D", U"\x1b[1;2B", U"\x1bOw"}),
+              (std::vector<std::string>{key(b::F12), key(b::ShiftF1), key(b::Home),
+                                        key(b::CtrlLeft), key(b::Down), key(b::F9)}));
+    EXPECT_EQ(h.run({U"\x1b[1;5C"}), (std::vector<std::string>{key(b::CtrlRight)}));
+}
+
 TEST_F(InputDecoderTest, BytesThatAreNotUtf8)
 {
     const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
