@@ -96,6 +96,17 @@ std::string missing(const e2e::PtyTerminal& t, const std::vector<std::string>& m
     return out;
 }
 
+// The pseudo-terminal a plan's program runs in.
+e2e::PtyOptions ptyOptions(const RunPlan& plan, int cols, int rows)
+{
+    e2e::PtyOptions options;
+    options.cols = cols;
+    options.rows = rows;
+    options.workDir = plan.workDir;
+    options.env = plan.env;
+    return options;
+}
+
 }  // namespace
 
 RunResult runPlan(const RunPlan& plan, int cols, int rows, const Timing& timing)
@@ -106,13 +117,8 @@ RunResult runPlan(const RunPlan& plan, int cols, int rows, const Timing& timing)
     r.cols = cols;
     r.rows = rows;
     try {
-        e2e::PtyOptions options;
-        options.cols = cols;
-        options.rows = rows;
-        options.workDir = plan.workDir;
-        options.env = plan.env;
         const Clock::time_point start = Clock::now();
-        e2e::PtyTerminal t(plan.argv, options);
+        e2e::PtyTerminal t(plan.argv, ptyOptions(plan, cols, rows));
         Session session(t, timing);
 
         Clock::time_point last{};
@@ -236,13 +242,8 @@ void runCpuPlans(const std::vector<const RunPlan*>& plans, std::vector<RunResult
         if (plan.cpu.empty() || !results[i]->ok)
             continue;
         try {
-            e2e::PtyOptions options;
-            options.cols = cols;
-            options.rows = rows;
-            options.workDir = plan.workDir;
-            options.env = plan.env;
             CpuSession cs;
-            cs.t = std::make_unique<e2e::PtyTerminal>(plan.argv, options);
+            cs.t = std::make_unique<e2e::PtyTerminal>(plan.argv, ptyOptions(plan, cols, rows));
             cs.session = std::make_unique<Session>(*cs.t, timing);
             cs.plan = &plan;
             cs.result = results[i];
@@ -253,7 +254,8 @@ void runCpuPlans(const std::vector<const RunPlan*>& plans, std::vector<RunResult
                 ready = cs.session->waitScreen(plan.openMarkers, timing.startTimeoutMs, last);
             }
             if (!ready) {
-                results[i]->error = "the CPU rounds' session never became ready:\n" + cs.t->screen();
+                results[i]->error =
+                    "the CPU rounds' session never became ready:\n" + cs.t->screen();
                 results[i]->ok = false;
                 continue;
             }
@@ -326,8 +328,7 @@ std::vector<RunPlan> standardPlans(const std::string& workDir, const std::string
     // size: 15 pages fit the bulletin at 200 x 60, 40 steps right its widest line at 80 x 25.
     // Each plan's rounds start where the first did: the keys that undo a round's last
     // unfinished leg follow it.
-    auto cycle = [](const std::string& name, Key there, Key back, int steps,
-                    std::vector<Key> top) {
+    auto cycle = [](const std::string& name, Key there, Key back, int steps, std::vector<Key> top) {
         CpuPlan c{name, {}, std::move(top), {}};
         for (int i = 0; c.keys.size() < 1000; ++i)
             c.keys.push_back((i / steps) % 2 == 0 ? there : back);
