@@ -73,17 +73,16 @@ std::uint64_t TerminalInput::nowMs()
 
 InputEvent TerminalInput::deliver()
 {
-    // Most reads bring one key: it goes straight out, without the queue.
-    if (pending_.empty() && decoded_.size() == 1) {
-        const InputEvent e = decoded_.front();
-        decoded_.clear();
-        return e;
-    }
-    for (const InputEvent& e : decoded_)
-        pending_.push_back(e);
+    // Events still waiting go out first. With none waiting, the first of the new ones goes out
+    // at once and only the rest are queued: most reads bring one key, which never touches the
+    // queue.
+    const bool waiting = !pending_.empty();
+    const InputEvent e = waiting ? pending_.front() : decoded_.front();
+    if (waiting)
+        pending_.pop_front();
+    for (std::size_t i = waiting ? 0 : 1; i < decoded_.size(); ++i)
+        pending_.push_back(decoded_[i]);
     decoded_.clear();
-    InputEvent e = pending_.front();
-    pending_.pop_front();
     return e;
 }
 
