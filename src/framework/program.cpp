@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "framework/commands.h"
 #include "framework/desk_top.h"
@@ -208,6 +209,21 @@ void TProgram::paintInto(platform::ScreenBuffer& buffer, const TRect& clip, bool
     paintTarget = {};
 }
 
+void TProgram::moveCells(const Moved& m)
+{
+    const TRect& r = m.r;
+    const auto width = static_cast<std::size_t>(r.b.x - r.a.x);
+    auto copyRow = [&](int to, int from) {
+        std::memmove(&screen_.at(r.a.x, to), &screen_.at(r.a.x, from), width * sizeof(platform::Cell));
+    };
+    if (m.rows > 0)
+        for (int y = r.a.y; y + m.rows < r.b.y; ++y)
+            copyRow(y, y + m.rows);
+    else
+        for (int y = r.b.y - 1; y + m.rows >= r.a.y; --y)
+            copyRow(y, y + m.rows);
+}
+
 void TProgram::reportPaintFault(const std::string& what)
 {
     if (!paintMismatch) {
@@ -217,7 +233,7 @@ void TProgram::reportPaintFault(const std::string& what)
     paintMismatch(what);
 }
 
-bool TProgram::checkPartialPaint(const Damage& painted)
+bool TProgram::checkPartialPaint(const Damage& painted, const Moved& shifted)
 {
     // The whole paint draws every view, so that a view wrongly said to cover its cells
     // shows here too.
@@ -231,6 +247,11 @@ bool TProgram::checkPartialPaint(const Damage& painted)
             if (part == whole)
                 continue;
             std::string what = "a paint of";
+            if (shifted.rows != 0)
+                what += " cells (" + std::to_string(shifted.r.a.x) + "," +
+                        std::to_string(shifted.r.a.y) + ")-(" + std::to_string(shifted.r.b.x) + "," +
+                        std::to_string(shifted.r.b.y) + ") moved by " +
+                        std::to_string(shifted.rows) + " rows and";
             for (int i = 0; i < painted.count; ++i) {
                 const TRect& r = painted.rects[i];
                 what += " (" + std::to_string(r.a.x) + "," + std::to_string(r.a.y) + ")-(" +
@@ -270,8 +291,10 @@ void TProgram::paintScreen()
     // whole paint is sure.
     const bool whole = needsRepaint || settledCells_;
     const Damage todo = damage;
+    const Moved move = moved;
     needsRepaint = false;
     damage.clear();
+    moved = {};
     const TRect screenRect = getExtent();
     // Around the cells painted (and those beside them, which settling may blank): the terminal
     // need not look beyond.
@@ -280,20 +303,28 @@ void TProgram::paintScreen()
         paintInto(screen_, screenRect, true);
         settledCells_ = screen_.settleWide();
         painted = {};
-    } else if (todo.count > 0) {
-        TRect rects[maxDamage];
+    } else if (todo.count > 0 || move.rows != 0) {
+        TRect rects[maxDamage + 1];
         int n = 0;
+        TRect inside = move.r;
+        inside.intersect(screenRect);
+        if (move.rows != 0 && inside == move.r) {
+            moveCells(move);
+            rects[n++] = move.r;
+        }
         for (int i = 0; i < todo.count; ++i) {
             TRect r = todo.rects[i];
             r.intersect(screenRect);
             if (r.isEmpty())
                 continue;
             paintInto(screen_, r, true);
-            painted.top = std::min(painted.top, r.a.y);
-            painted.bottom = std::max(painted.bottom, r.b.y);
-            painted.left = std::min(painted.left, r.a.x - 1);
-            painted.right = std::max(painted.right, r.b.x + 1);
             rects[n++] = r;
+        }
+        for (int i = 0; i < n; ++i) {
+            painted.top = std::min(painted.top, rects[i].a.y);
+            painted.bottom = std::max(painted.bottom, rects[i].b.y);
+            painted.left = std::min(painted.left, rects[i].a.x - 1);
+            painted.right = std::max(painted.right, rects[i].b.x + 1);
         }
         // Only the cells painted are settled again: the others were when they were painted.
         settledCells_ = false;
@@ -302,7 +333,7 @@ void TProgram::paintScreen()
                 screen_.settleWide(rects[i].a.y, rects[i].b.y, rects[i].a.x, rects[i].b.x) ||
                 settledCells_;
     }
-    if (!whole && checkPartialPaints && !checkPartialPaint(todo))
+    if (!whole && checkPartialPaints && !checkPartialPaint(todo, move))
         painted = {};  // the whole paint replaced every row
     if (t) {
         // The cursor is placed (or hidden) first, so that the cells are written with it

@@ -78,8 +78,10 @@ private:
     // Paints the view tree into a buffer inside the clip, over blanks; skipCovered leaves
     // out views hidden behind one that draws over the clip (and the blanks when one does).
     void paintInto(platform::ScreenBuffer& buffer, const TRect& clip, bool skipCovered);
+    // The cells that drawMoved recorded, moved on the screen; those brought in are damaged.
+    void moveCells(const Moved& m);
     // False when the partial paint differed: the whole one then replaced the screen.
-    bool checkPartialPaint(const Damage& painted);
+    bool checkPartialPaint(const Damage& painted, const Moved& shifted);
     void checkUnpainted(const platform::Area& painted);
     // To paintMismatch, or (without one) to standard error before the program aborts.
     static void reportPaintFault(const std::string& what);

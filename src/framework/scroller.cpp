@@ -55,8 +55,12 @@ void TScroller::scrollDraw()
 {
     TPoint d{hScrollBar ? hScrollBar->value : 0, vScrollBar ? vScrollBar->value : 0};
     if (!(d == delta)) {
+        const TPoint was = delta;
         delta = d;
-        drawView();
+        if (rowsFollowDelta && d.x == was.x)
+            drawMoved(d.y - was.y);
+        else
+            drawView();
     }
 }
 

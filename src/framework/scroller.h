@@ -24,6 +24,12 @@ public:
 
     static constexpr int wheelLines = 3;
 
+protected:
+    // Set by a view whose rows show what follows from delta.y alone, one row of the area to a
+    // row of the view: a scroll up or down then moves the rows drawn and draws only those
+    // brought in.
+    bool rowsFollowDelta = false;
+
 private:
     // The position scrolled to before a change of size cut the range short, and the position
     // that change left: while the user has not scrolled since, a later size gives back as

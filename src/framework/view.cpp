@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "framework/commands.h"
@@ -11,6 +12,7 @@
 TView::PaintTarget TView::paintTarget;
 bool TView::needsRepaint = true;
 TView::Damage TView::damage;
+TView::Moved TView::moved;
 
 namespace {
 TView* theTopView = nullptr;
@@ -241,6 +243,73 @@ void TView::drawView()
     if (v == this)
         r = getExtent();
     damage.add(r);
+}
+
+bool TView::unhidden(TRect& onScreen) const
+{
+    TRect r = getExtent();
+    const TView* v = this;
+    for (; v->owner; v = v->owner) {
+        if (!(v->state & sfVisible))
+            return false;
+        r.move(v->origin.x, v->origin.y);
+        TRect in = r;
+        in.intersect(v->owner->getExtent());
+        if (!(in == r))
+            return false;
+        for (const TView* q : v->owner->subViews()) {
+            if (q == v)
+                break;
+            if (!(q->state & sfVisible))
+                continue;
+            TRect over = q->getBounds();
+            if (q->state & sfShadow)
+                over.b += shadowSize;
+            over.intersect(r);
+            if (!over.isEmpty())
+                return false;
+        }
+    }
+    if (v != TProgram::application || !(v->state & sfVisible))
+        return false;
+    onScreen = r;
+    return true;
+}
+
+void TView::drawMoved(int rows)
+{
+    if (needsRepaint)
+        return;
+    TRect r;
+    // Damage already recorded there would be moved away from where it is painted.
+    bool damaged = false;
+    if (rows != 0 && std::abs(rows) < size.y && moved.rows == 0 && drawsOver(getExtent()) &&
+        unhidden(r))
+        for (int i = 0; i < damage.count && !damaged; ++i) {
+            TRect both = damage.rects[i];
+            both.intersect(r);
+            damaged = !both.isEmpty();
+        }
+    if (r.isEmpty() || damaged) {
+        drawView();
+        return;
+    }
+    moved = {r, rows};
+    TRect in = r;
+    if (rows > 0)
+        in.a.y = r.b.y - rows;
+    else
+        in.b.y = r.a.y - rows;
+    damage.add(in);
+}
+
+std::pair<int, int> TView::rowsInPaint() const
+{
+    if (!paintTarget.screen)
+        return {0, size.y};
+    const int top = paintTarget.origin.y;
+    return {std::clamp(paintTarget.clip.a.y - top, 0, size.y),
+            std::clamp(paintTarget.clip.b.y - top, 0, size.y)};
 }
 
 void TView::Damage::add(const TRect& r)

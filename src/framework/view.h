@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "framework/draw_buffer.h"
 #include "framework/event.h"
@@ -85,6 +86,14 @@ public:
     // Drawing. drawView only records the view's cells on the screen (and its shadow's) as
     // damaged; painting happens before the program waits.
     void drawView();
+    // Like drawView, for a view whose rows all moved up by `rows` (down when negative) and
+    // that otherwise draws as it did: where every cell of it shows on the screen and nothing
+    // else waits to be painted there, the next paint moves its cells and draws only the rows
+    // brought in.
+    void drawMoved(int rows);
+    // The rows first..end - 1 of the view that the paint in progress shows (all of them
+    // outside a paint): a view that builds its rows one by one need build no others.
+    std::pair<int, int> rowsInPaint() const;
     void writeLine(int x, int y, int w, int h, const TDrawBuffer& b);
     void writeBuf(int x, int y, int w, int h, const TCell* cells);
     void writeChar(int x, int y, char c, std::uint8_t color, int count);
@@ -138,6 +147,13 @@ public:
     };
     static bool needsRepaint;
     static Damage damage;
+    // Screen cells that the next paint moves up by `rows` (down when negative) before it
+    // paints the damage; rows 0: none.
+    struct Moved {
+        TRect r;
+        int rows = 0;
+    };
+    static Moved moved;
     // Paints this view (and its shadow) into the current target inside the clip of its owner.
     void paint();
 
@@ -145,6 +161,10 @@ private:
     friend class TGroup;
     // Takes the present bounds, and the owner's present size, as the designed ones.
     void setDesigned();
+    // The view's cells on the screen, when every one shows the view: it and each owner are
+    // visible, each owner's extent holds it, and no view in front of it or of an owner (nor
+    // such a view's shadow) overlaps it.
+    bool unhidden(TRect& onScreen) const;
     // An owner's resize places the view from these, never from where an earlier resize put
     // it: so a view cut by a small terminal keeps its size, and every series of sizes that
     // ends at a size shows what that size showed before.

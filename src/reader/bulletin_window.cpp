@@ -117,6 +117,7 @@ TBulletinViewer::TBulletinViewer(const TRect& bounds, TScrollBar* aHScrollBar,
 {
     growMode = gfGrowHiX | gfGrowHiY;
     options |= ofFramed;
+    rowsFollowDelta = true;  // row i shows line delta.y + i, in the same colours wherever it is
     setLimit(shownColumnLimit(), limitLines);
 }
 
@@ -143,7 +144,8 @@ void TBulletinViewer::draw()
     // blanks past its end rather than overrunning it.
     const int width = std::min(size.x, maxViewWidth);
     TDrawBuffer b(width);
-    for (int i = 0; i < size.y; ++i) {
+    const auto [first, end] = rowsInPaint();
+    for (int i = first; i < end; ++i) {
         b.moveChar(0, ' ', color, width);
         int j = delta.y + i;
         // Only entries below the count belong to the bulletin; later ones may point to

@@ -13,6 +13,7 @@
 #include "framework/keys.h"
 #include "framework/list_viewer.h"
 #include "framework/scroll_bar.h"
+#include "framework/scroller.h"
 #include "framework/window.h"
 #include "platform/glyph.h"
 #include "support/headless_app.h"
@@ -326,6 +327,88 @@ TEST(PartialPaint, AListShowsANewRangeThatItsBarAlreadyHad)
     list->setRange(1);
     TProgram::application->paintScreen();
     EXPECT_EQ(utf8Text(h.driver(), 1, 2, 9), " item 0  ");
+}
+
+// Row i shows "line N" for N = delta.y + i; counts the rows of the paints that draw it (the
+// check's whole paint, which leaves nothing out, is not counted).
+struct Lines : TScroller {
+    Lines(TRect r, TScrollBar* across, TScrollBar* down) : TScroller(r, across, down)
+    {
+        rowsFollowDelta = true;
+    }
+    void draw() override
+    {
+        if (paintTarget.skipCovered)
+            rowsDrawn += paintTarget.clip.b.y - paintTarget.clip.a.y;
+        TDrawBuffer b;
+        for (int i = 0; i < size.y; ++i) {
+            b.moveChar(0, ' ', 0x1E, size.x);
+            b.moveStr(0, "line " + std::to_string(delta.y + i), 0x1E);
+            writeLine(0, i, size.x, 1, b);
+        }
+    }
+    bool drawsOver(const TRect&) const override { return true; }
+    int rowsDrawn = 0;
+};
+
+TEST(PartialPaint, AScrollMovesTheRowsDrawnWhereNothingHidesThem)
+{
+    // The window at desktop (10,5) puts the view's cells at screen (11,7)-(32,15).
+    const struct {
+        const char* what;
+        std::function<void(Lines&)> change;
+        int top;        // the first line shown afterwards
+        int rowsDrawn;  // by the paint after the change
+    } cases[] = {
+        {"one line down", [](Lines& v) { v.scrollTo(0, 6); }, 6, 1},
+        {"three lines up", [](Lines& v) { v.scrollTo(0, 2); }, 2, 3},
+        {"a whole view's height", [](Lines& v) { v.scrollTo(0, 13); }, 13, 8},
+        {"sideways too", [](Lines& v) { v.scrollTo(1, 6); }, 6, 8},
+        {"after a change of its own", [](Lines& v) { v.drawView(); v.scrollTo(0, 6); }, 6, 8},
+        {"twice before one paint", [](Lines& v) { v.scrollTo(0, 6); v.scrollTo(0, 7); }, 7, 8},
+        {"with a window in front over some of its cells",
+         [](Lines& v) {
+             TProgram::deskTop->insert(new Win(TRect(28, 11, 48, 16), 2));
+             TProgram::application->paintScreen();
+             v.scrollTo(0, 6);
+         },
+         6, 8},
+        {"with a window in front whose shadow alone falls on it",
+         [](Lines& v) {
+             TProgram::deskTop->insert(new Win(TRect(0, 0, 10, 7), 2));
+             TProgram::application->paintScreen();
+             v.rowsDrawn = 0;
+             v.scrollTo(0, 6);
+         },
+         6, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessApp h;
+        auto* w = new Win(TRect(10, 5, 34, 15), 1);
+        auto* across = new TScrollBar(TRect(1, 9, 22, 10));
+        auto* bar = new TScrollBar(TRect(22, 1, 23, 9));
+        auto* v = new Lines(TRect(1, 1, 22, 9), across, bar);
+        w->insert(across);
+        w->insert(bar);
+        w->insert(v);
+        TProgram::deskTop->insert(w);
+        v->setLimit(40, 100);
+        v->scrollTo(0, 5);
+        TProgram::application->paintScreen();
+        v->rowsDrawn = 0;
+        c.change(*v);
+        if (std::string(c.what).find("in front") != std::string::npos)
+            v->rowsDrawn = 0;  // the paint of the window put in front is not counted
+        // The check compares this paint with a whole one.
+        TProgram::application->paintScreen();
+        EXPECT_EQ(v->rowsDrawn, c.rowsDrawn);
+        for (int i : {0, 7}) {
+            std::string line = "line " + std::to_string(c.top + i);
+            line.resize(8, ' ');
+            EXPECT_EQ(utf8Text(h.driver(), 11, 7 + i, 8), line);
+        }
+    }
 }
 
 }  // namespace
