@@ -77,11 +77,15 @@ void TScrollBar::setParams(int aValue, int aMin, int aMax, int aPgStep, int aArS
         aMax = aMin;
     aValue = std::clamp(aValue, aMin, aMax);
     int old = value;
-    if (old != aValue || minVal != aMin || maxVal != aMax)
-        drawView();
+    // What the bar shows is the thumb's place, or no thumb: over a long range most steps
+    // leave both as they were, and nothing need be painted.
+    const bool hadThumb = maxVal != minVal;
+    const int oldPos = getPos();
     value = aValue;
     minVal = aMin;
     maxVal = aMax;
+    if (hadThumb != (maxVal != minVal) || (hadThumb && getPos() != oldPos))
+        drawView();
     pgStep = aPgStep;
     arStep = aArStep;
     if (old != aValue)

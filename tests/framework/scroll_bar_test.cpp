@@ -38,6 +38,34 @@ TEST(ScrollBar, SetParamsClampsAndBroadcastsOnlyChanges)
     EXPECT_EQ(host.values, (std::vector<int>{3, 0}));
 }
 
+TEST(ScrollBar, AChangeRepaintsTheBarOnlyWhereItShowsOtherwise)
+{
+    // A bar of 9 rows on the desktop: the thumb has the 6 rows between the arrows, so over a
+    // range of 0..1000 most steps leave it where it is.
+    const struct {
+        const char* what;
+        int value, min, max;
+        bool painted;
+    } cases[] = {
+        {"a step that leaves the thumb in its row", 501, 0, 1000, false},
+        {"a step that moves it", 900, 0, 1000, true},
+        {"a new range that moves it", 500, 0, 2000, true},
+        {"a range that leaves no thumb", 0, 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessApp h;
+        auto* bar = new TScrollBar(TRect(29, 0, 30, 9));
+        TProgram::deskTop->insert(bar);
+        bar->setParams(500, 0, 1000, 8, 1);
+        TProgram::application->paintScreen();
+        bar->setParams(c.value, c.min, c.max, 8, 1);
+        EXPECT_EQ(TView::damage.count > 0, c.painted);
+        // The check that runs in every test compares the paint with a whole one.
+        TProgram::application->paintScreen();
+    }
+}
+
 TEST(ScrollBar, ThumbPositionAndDrawing)
 {
     HeadlessApp h;
