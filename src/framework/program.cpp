@@ -308,10 +308,17 @@ void TProgram::paintScreen()
         int n = 0;
         TRect inside = move.r;
         inside.intersect(screenRect);
+        // Rows moved whole between the same columns: only a wide character at either edge can
+        // have lost its other half.
+        bool settledMoved = false;
         if (move.rows != 0 && inside == move.r) {
             moveCells(move);
-            rects[n++] = move.r;
+            const TRect& m = move.r;
+            settledMoved = screen_.settleWide(m.a.y, m.b.y, m.a.x, m.a.x + 1);
+            settledMoved = screen_.settleWide(m.a.y, m.b.y, m.b.x - 1, m.b.x) || settledMoved;
+            rects[n++] = m;
         }
+        const int firstPainted = n;
         for (int i = 0; i < todo.count; ++i) {
             TRect r = todo.rects[i];
             r.intersect(screenRect);
@@ -327,8 +334,8 @@ void TProgram::paintScreen()
             painted.right = std::max(painted.right, rects[i].b.x + 1);
         }
         // Only the cells painted are settled again: the others were when they were painted.
-        settledCells_ = false;
-        for (int i = 0; i < n; ++i)
+        settledCells_ = settledMoved;
+        for (int i = firstPainted; i < n; ++i)
             settledCells_ =
                 screen_.settleWide(rects[i].a.y, rects[i].b.y, rects[i].a.x, rects[i].b.x) ||
                 settledCells_;
