@@ -630,6 +630,26 @@ void ScreenWriter::writeRow(const ScreenBuffer& next, int y)
         // style in force is cheaper than moving past it.
         for (;;) {
             while (x < last && differs(x)) {
+                // Cells that continue the run in force (putCell's first case) go out together;
+                // a blank stays with putCell and the erasing below.
+                if (y == cursorY_ && x == cursorX_ && (!marginsNarrow() || x >= marginLeft_)) {
+                    const int end = std::min(last, marginsNarrow() ? marginRight_ : w - 1);
+                    int run = x;
+                    for (; run < end && differs(run); ++run) {
+                        const Cell c = next.at(run, y);
+                        const Glyph g = c.ch;
+                        if (static_cast<int>(c.attr) != style_ || g >= kGlyphUnicode || g == ' ' ||
+                            codes_.glyphAlt[g] != alt_)
+                            break;
+                        const TerminalCodes::GlyphText& t = codes_.glyphs[g];
+                        out_.append(t.bytes, t.size);
+                        shown_.at(run, y) = c;
+                    }
+                    if (run > x) {
+                        cursorX_ = x = run;
+                        continue;
+                    }
+                }
                 Cell c = next.at(x, y);
                 const bool wide = codes_.unicode && isWide(c.ch);
                 // A wide character whose right half would be the cell never written shows
