@@ -326,23 +326,39 @@ void ScreenWriter::applyScroll(const Scroll& s, const ScreenBuffer& next)
     const int right = narrow ? s.right : next.width() - 1;
     // New lines take the background in force: the one most blanks of those rows want.
     if (codes_.backColorErase) {
-        std::array<int, 256> blanks{};
-        int most = 0, mostAttr = 0;  // on a tie, the lower attribute
         const int from = s.shift > 0 ? s.bottom - s.shift + 1 : s.top;
         const int to = s.shift > 0 ? s.bottom : s.top - s.shift - 1;
-        for (int y = from; y <= to; ++y)
+        auto blank = [&](Cell c) { return c.ch == ' ' && codes_.styles[c.attr].flags == 0; };
+        // Mostly every blank there wants the same colours: then no counting is needed.
+        int only = -1;  // the one attribute of the blanks so far; -2: more than one
+        for (int y = from; y <= to && only != -2; ++y)
             for (int x = left; x <= right; ++x) {
                 const Cell c = next.at(x, y);
-                if (c.ch != ' ' || codes_.styles[c.attr].flags != 0)
+                if (!blank(c) || static_cast<int>(c.attr) == only)
                     continue;
-                const int count = ++blanks[c.attr];
-                if (count > most || (count == most && static_cast<int>(c.attr) < mostAttr)) {
-                    most = count;
-                    mostAttr = static_cast<int>(c.attr);
+                if (only != -1) {
+                    only = -2;
+                    break;
                 }
+                only = static_cast<int>(c.attr);
             }
-        if (most > 0)
-            setStyle(static_cast<std::uint8_t>(mostAttr));
+        if (only == -2) {
+            std::array<int, 256> blanks{};
+            int most = 0;  // on a tie, the lower attribute
+            for (int y = from; y <= to; ++y)
+                for (int x = left; x <= right; ++x) {
+                    const Cell c = next.at(x, y);
+                    if (!blank(c))
+                        continue;
+                    const int count = ++blanks[c.attr];
+                    if (count > most || (count == most && static_cast<int>(c.attr) < only)) {
+                        most = count;
+                        only = static_cast<int>(c.attr);
+                    }
+                }
+        }
+        if (only >= 0)
+            setStyle(static_cast<std::uint8_t>(only));
     }
     // The region stays set afterwards: the next scroll of the same band (the next line down)
     // needs none, and nothing else the writer sends depends on it.

@@ -307,6 +307,52 @@ TEST(ScreenWriter, ScrollsAMovedBandInsteadOfRewritingIt)
     }
 }
 
+TEST(ScreenWriter, RowsScrolledInTakeTheBackgroundMostOfTheirBlanksWant)
+{
+    // Rows of text; the next line down brings in a row whose end is blank in the colours
+    // given, which a terminal with background colour erase fills the new row with.
+    const struct {
+        const char* what;
+        std::vector<std::pair<int, std::uint8_t>> blanks;  // (count, attribute)
+        int background;                                    // of the colours set; -1: none
+    } cases[] = {
+        {"all in one colour", {{20, 0x27}}, 2},
+        {"most in one", {{5, 0x37}, {12, 0x27}, {3, 0x47}}, 2},
+        {"a tie: the lower attribute", {{10, 0x47}, {10, 0x37}}, 3},
+        {"blanks with a flag set do not count", {{10, 0xA7}, {2, 0x57}}, 5},
+        {"none", {}, -1},
+    };
+    auto screen = [](int first, const std::vector<std::pair<int, std::uint8_t>>& blanks) {
+        ScreenBuffer s(40, 10);
+        for (int y = 0; y < 10; ++y) {
+            const int line = first + y;
+            for (int x = 0; x < 40; ++x)
+                s.at(x, y) = Cell{static_cast<std::uint8_t>('a' + (line * 7 + x) % 26), 0x07};
+        }
+        int x = 0;
+        for (const auto& [count, attr] : blanks)
+            for (int i = 0; i < count; ++i)
+                s.at(x++, 9) = Cell{' ', attr};
+        return s;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScreenWriter writer(fakeCodes());
+        FakeTerminal term(40, 10);
+        term.apply(writer.update(screen(0, {})));
+        const ScreenBuffer next = screen(1, c.blanks);
+        const std::string bytes = writer.update(next);
+        term.apply(bytes);
+        EXPECT_TRUE(term.screen == next) << picture(term.screen);
+        const std::size_t scroll = bytes.find('\n');
+        ASSERT_NE(scroll, std::string::npos) << bytes;
+        const std::string before = bytes.substr(0, scroll);
+        for (int bg = 2; bg <= 5; ++bg)
+            EXPECT_EQ(before.find(csi(bg, 'b')) != std::string::npos, bg == c.background)
+                << bg << ": " << before;
+    }
+}
+
 TEST(ScreenWriter, TakesRowsOutsideTheChangedSpanAsTheyWereOnlyForTheSameBuffer)
 {
     ScreenWriter writer(fakeCodes());
