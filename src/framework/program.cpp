@@ -214,7 +214,8 @@ void TProgram::moveCells(const Moved& m)
     const TRect& r = m.r;
     const auto width = static_cast<std::size_t>(r.b.x - r.a.x);
     auto copyRow = [&](int to, int from) {
-        std::memmove(&screen_.at(r.a.x, to), &screen_.at(r.a.x, from), width * sizeof(platform::Cell));
+        std::memmove(&screen_.at(r.a.x, to), &screen_.at(r.a.x, from),
+                     width * sizeof(platform::Cell));
     };
     if (m.rows > 0)
         for (int y = r.a.y; y + m.rows < r.b.y; ++y)
@@ -249,8 +250,8 @@ bool TProgram::checkPartialPaint(const Damage& painted, const Moved& shifted)
             std::string what = "a paint of";
             if (shifted.rows != 0)
                 what += " cells (" + std::to_string(shifted.r.a.x) + "," +
-                        std::to_string(shifted.r.a.y) + ")-(" + std::to_string(shifted.r.b.x) + "," +
-                        std::to_string(shifted.r.b.y) + ") moved by " +
+                        std::to_string(shifted.r.a.y) + ")-(" + std::to_string(shifted.r.b.x) +
+                        "," + std::to_string(shifted.r.b.y) + ") moved by " +
                         std::to_string(shifted.rows) + " rows and";
             for (int i = 0; i < painted.count; ++i) {
                 const TRect& r = painted.rects[i];
@@ -304,7 +305,7 @@ void TProgram::paintScreen()
         settledCells_ = screen_.settleWide();
         painted = {};
     } else if (todo.count > 0 || move.rows != 0) {
-        TRect rects[maxDamage + 1];
+        TRect rects[maxDamage + 2];
         int n = 0;
         TRect inside = move.r;
         inside.intersect(screenRect);
@@ -319,6 +320,11 @@ void TProgram::paintScreen()
             rects[n++] = m;
         }
         const int firstPainted = n;
+        // Cells it could not move (the screen changed size meanwhile) are painted afresh.
+        if (move.rows != 0 && !(inside == move.r) && !inside.isEmpty()) {
+            paintInto(screen_, inside, true);
+            rects[n++] = inside;
+        }
         for (int i = 0; i < todo.count; ++i) {
             TRect r = todo.rects[i];
             r.intersect(screenRect);

@@ -364,8 +364,18 @@ TEST(PartialPaint, AScrollMovesTheRowsDrawnWhereNothingHidesThem)
         {"three lines up", [](Lines& v) { v.scrollTo(0, 2); }, 2, 3},
         {"a whole view's height", [](Lines& v) { v.scrollTo(0, 13); }, 13, 8},
         {"sideways too", [](Lines& v) { v.scrollTo(1, 6); }, 6, 8},
-        {"after a change of its own", [](Lines& v) { v.drawView(); v.scrollTo(0, 6); }, 6, 8},
-        {"twice before one paint", [](Lines& v) { v.scrollTo(0, 6); v.scrollTo(0, 7); }, 7, 8},
+        {"after a change of its own",
+         [](Lines& v) {
+             v.drawView();
+             v.scrollTo(0, 6);
+         },
+         6, 8},
+        {"twice before one paint",
+         [](Lines& v) {
+             v.scrollTo(0, 6);
+             v.scrollTo(0, 7);
+         },
+         7, 8},
         {"with a window in front over some of its cells",
          [](Lines& v) {
              TProgram::deskTop->insert(new Win(TRect(28, 11, 48, 16), 2));
