@@ -356,41 +356,35 @@ TEST(PartialPaint, AScrollMovesTheRowsDrawnWhereNothingHidesThem)
     // The window at desktop (10,5) puts the view's cells at screen (11,7)-(32,15).
     const struct {
         const char* what;
+        TRect inFront;  // of a window put in front first (desktop); empty: none
         std::function<void(Lines&)> change;
         int top;        // the first line shown afterwards
         int rowsDrawn;  // by the paint after the change
     } cases[] = {
-        {"one line down", [](Lines& v) { v.scrollTo(0, 6); }, 6, 1},
-        {"three lines up", [](Lines& v) { v.scrollTo(0, 2); }, 2, 3},
-        {"a whole view's height", [](Lines& v) { v.scrollTo(0, 13); }, 13, 8},
-        {"sideways too", [](Lines& v) { v.scrollTo(1, 6); }, 6, 8},
+        {"one line down", {}, [](Lines& v) { v.scrollTo(0, 6); }, 6, 1},
+        {"three lines up", {}, [](Lines& v) { v.scrollTo(0, 2); }, 2, 3},
+        {"a whole view's height", {}, [](Lines& v) { v.scrollTo(0, 13); }, 13, 8},
+        {"sideways too", {}, [](Lines& v) { v.scrollTo(1, 6); }, 6, 8},
         {"after a change of its own",
+         {},
          [](Lines& v) {
              v.drawView();
              v.scrollTo(0, 6);
          },
-         6, 8},
+         6,
+         8},
         {"twice before one paint",
+         {},
          [](Lines& v) {
              v.scrollTo(0, 6);
              v.scrollTo(0, 7);
          },
-         7, 8},
-        {"with a window in front over some of its cells",
-         [](Lines& v) {
-             TProgram::deskTop->insert(new Win(TRect(28, 11, 48, 16), 2));
-             TProgram::application->paintScreen();
-             v.scrollTo(0, 6);
-         },
-         6, 8},
-        {"with a window in front whose shadow alone falls on it",
-         [](Lines& v) {
-             TProgram::deskTop->insert(new Win(TRect(0, 0, 10, 7), 2));
-             TProgram::application->paintScreen();
-             v.rowsDrawn = 0;
-             v.scrollTo(0, 6);
-         },
-         6, 8},
+         7,
+         8},
+        {"with a window in front over some of its cells", TRect(28, 11, 48, 16),
+         [](Lines& v) { v.scrollTo(0, 6); }, 6, 8},
+        {"with a window in front whose shadow alone falls on it", TRect(0, 0, 10, 7),
+         [](Lines& v) { v.scrollTo(0, 6); }, 6, 8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -405,11 +399,11 @@ TEST(PartialPaint, AScrollMovesTheRowsDrawnWhereNothingHidesThem)
         TProgram::deskTop->insert(w);
         v->setLimit(40, 100);
         v->scrollTo(0, 5);
+        if (!c.inFront.isEmpty())
+            TProgram::deskTop->insert(new Win(c.inFront, 2));
         TProgram::application->paintScreen();
         v->rowsDrawn = 0;
         c.change(*v);
-        if (std::string(c.what).find("in front") != std::string::npos)
-            v->rowsDrawn = 0;  // the paint of the window put in front is not counted
         // The check compares this paint with a whole one.
         TProgram::application->paintScreen();
         EXPECT_EQ(v->rowsDrawn, c.rowsDrawn);
