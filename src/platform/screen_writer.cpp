@@ -581,21 +581,31 @@ std::string_view ScreenWriter::glyphBytes(Glyph g)
     return unicodeBytes_;
 }
 
+bool ScreenWriter::continuesRun(Cell c, int y, int x) const
+{
+    const Glyph g = c.ch;
+    return y == cursorY_ && x == cursorX_ && static_cast<int>(c.attr) == style_ &&
+           g < kGlyphUnicode && codes_.glyphAlt[g] == alt_ && x + 1 < shown_.width() &&
+           (!marginsNarrow() || (x >= marginLeft_ && x < marginRight_));
+}
+
+void ScreenWriter::putInRun(Cell c, int y, int x)
+{
+    const TerminalCodes::GlyphText& t = codes_.glyphs[c.ch];
+    if (t.size == 1)
+        out_.push_back(t.bytes[0]);
+    else
+        out_.append(t.bytes, t.size);
+    shown_.at(x, y) = c;
+    ++cursorX_;
+}
+
 void ScreenWriter::putCell(Cell c, int y, int x)
 {
     const Glyph g = c.ch;
-    // Most cells continue a run: the cursor is there, in the colours and character set of the
-    // cell, and the next column is on the same line.
-    if (y == cursorY_ && x == cursorX_ && static_cast<int>(c.attr) == style_ && g < kGlyphUnicode &&
-        codes_.glyphAlt[g] == alt_ && x + 1 < shown_.width() &&
-        (!marginsNarrow() || (x >= marginLeft_ && x < marginRight_))) {
-        const TerminalCodes::GlyphText& t = codes_.glyphs[g];
-        if (t.size == 1)
-            out_.push_back(t.bytes[0]);
-        else
-            out_.append(t.bytes, t.size);
-        shown_.at(x, y) = c;
-        ++cursorX_;
+    // Most cells continue a run.
+    if (continuesRun(c, y, x)) {
+        putInRun(c, y, x);
         return;
     }
     // The right half of a wide character came with its left half (the screen pairs them, see
@@ -646,26 +656,15 @@ void ScreenWriter::writeRow(const ScreenBuffer& next, int y)
         // style in force is cheaper than moving past it.
         for (;;) {
             while (x < last && differs(x)) {
-                // Cells that continue the run in force (putCell's first case) go out together;
-                // a blank stays with putCell and the erasing below.
-                if (y == cursorY_ && x == cursorX_ && (!marginsNarrow() || x >= marginLeft_)) {
-                    const int end = std::min(last, marginsNarrow() ? marginRight_ : w - 1);
-                    int run = x;
-                    for (; run < end && differs(run); ++run) {
-                        const Cell c = next.at(run, y);
-                        const Glyph g = c.ch;
-                        if (static_cast<int>(c.attr) != style_ || g >= kGlyphUnicode || g == ' ' ||
-                            codes_.glyphAlt[g] != alt_)
-                            break;
-                        const TerminalCodes::GlyphText& t = codes_.glyphs[g];
-                        out_.append(t.bytes, t.size);
-                        shown_.at(run, y) = c;
-                    }
-                    if (run > x) {
-                        cursorX_ = x = run;
-                        continue;
-                    }
-                }
+                // Cells that continue the run go out together, without the rest of putCell; a
+                // blank stays with putCell and the erasing below.
+                const int runStart = x;
+                for (; x < last && differs(x) && next.at(x, y).ch != ' ' &&
+                       continuesRun(next.at(x, y), y, x);
+                     ++x)
+                    putInRun(next.at(x, y), y, x);
+                if (x > runStart)
+                    continue;
                 Cell c = next.at(x, y);
                 const bool wide = codes_.unicode && isWide(c.ch);
                 // A wide character whose right half would be the cell never written shows

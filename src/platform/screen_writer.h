@@ -145,6 +145,10 @@ private:
     void setStyle(std::uint8_t attr);
     void appendSgr(std::string_view code);
     void putCell(Cell c, int y, int x);
+    // The cursor is at (y, x) in the colours and character set of c, with the next column on
+    // the same line: c goes out as its bytes alone (putInRun).
+    bool continuesRun(Cell c, int y, int x) const;
+    void putInRun(Cell c, int y, int x);
     std::string_view glyphBytes(Glyph g);
     bool glyphAlt(Glyph g) const { return g < kGlyphUnicode && codes_.glyphAlt[g]; }
     std::size_t moveCost(int y, int x) const;
