@@ -248,6 +248,8 @@ void TView::drawView()
 bool TView::unhidden(TRect& onScreen) const
 {
     TRect r = getExtent();
+    if (r.isEmpty())
+        return false;
     const TView* v = this;
     for (; v->owner; v = v->owner) {
         if (!(v->state & sfVisible))
@@ -280,17 +282,18 @@ void TView::drawMoved(int rows)
 {
     if (needsRepaint)
         return;
-    TRect r;
     // Damage already recorded there would be moved away from where it is painted.
-    bool damaged = false;
-    if (rows != 0 && std::abs(rows) < size.y && moved.rows == 0 && drawsOver(getExtent()) &&
-        unhidden(r))
-        for (int i = 0; i < damage.count && !damaged; ++i) {
+    auto damaged = [](const TRect& r) {
+        for (int i = 0; i < damage.count; ++i) {
             TRect both = damage.rects[i];
-            both.intersect(r);
-            damaged = !both.isEmpty();
+            if (!both.intersect(r).isEmpty())
+                return true;
         }
-    if (r.isEmpty() || damaged) {
+        return false;
+    };
+    TRect r;
+    if (rows == 0 || std::abs(rows) >= size.y || moved.rows != 0 || !drawsOver(getExtent()) ||
+        !unhidden(r) || damaged(r)) {
         drawView();
         return;
     }

@@ -163,7 +163,7 @@ private:
     void setDesigned();
     // The view's cells on the screen, when every one shows the view: it and each owner are
     // visible, each owner's extent holds it, and no view in front of it or of an owner (nor
-    // such a view's shadow) overlaps it.
+    // such a view's shadow) overlaps it. False for a view without cells.
     bool unhidden(TRect& onScreen) const;
     // An owner's resize places the view from these, never from where an earlier resize put
     // it: so a view cut by a small terminal keeps its size, and every series of sizes that
