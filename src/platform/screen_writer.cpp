@@ -1,9 +1,11 @@
 #include "platform/screen_writer.h"
 
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <tuple>
 #include <utility>
 
@@ -634,7 +636,39 @@ void ScreenWriter::putCell(Cell c, int y, int x)
         cursorX_ += cells;
 }
 
-void ScreenWriter::writeRow(const ScreenBuffer& next, int y)
+// A run of blanks from (y, x) on, erased where that is shorter than writing them, the move
+// past them included (the erasing leaves the cursor where it was). Returns the cells erased.
+template <class Differs>
+int ScreenWriter::eraseBlanks(const ScreenBuffer& next, int y, int x, int last,
+                              const Differs& differs)
+{
+    const Cell c = next.at(x, y);
+    if (c.ch != ' ' || !codes_.eraseChars || !codes_.backColorErase ||
+        codes_.styles[c.attr].flags != 0)
+        return 0;
+    int same = 0;
+    const int end = marginsNarrow() ? std::min(last, marginRight_ + 1) : last;
+    // The run goes on over cells that already show the blank: erasing them again costs
+    // nothing, and saves breaking the run up.
+    while (x + same < end && next.at(x + same, y) == c)
+        ++same;
+    while (same > 0 && !differs(x + same - 1))
+        --same;
+    if (same < 2)
+        return 0;
+    fitMargins(x, x);
+    moveTo(y, x);
+    const std::string erase = codes_.eraseChars(same);
+    if (erase.size() + moveCost(y, x + same) >= static_cast<std::size_t>(same))
+        return 0;
+    setStyle(static_cast<std::uint8_t>(c.attr));
+    out_ += erase;
+    for (int i = 0; i < same; ++i)
+        shown_.at(x + i, y) = c;
+    return same;
+}
+
+void ScreenWriter::writeRow(const ScreenBuffer& next, int y, int only)
 {
     const int w = next.width();
     const bool stale = stale_[y];
@@ -645,7 +679,10 @@ void ScreenWriter::writeRow(const ScreenBuffer& next, int y)
     if (codes_.unicode && lastChanged >= 0 && isWide(next.at(lastChanged, y).ch))
         ++lastChanged;
     const int last = std::min(bottomRight ? w - 1 : w, lastChanged + 1);
-    auto differs = [&](int x) { return stale || !(next.at(x, y) == shown_.at(x, y)); };
+    auto differs = [&](int x) {
+        const Cell& c = next.at(x, y);
+        return (stale || !(c == shown_.at(x, y))) && (only < 0 || static_cast<int>(c.attr) == only);
+    };
     int x = std::max(changed_[y].first, 0);
     while (x < last) {
         if (!differs(x)) {
@@ -671,6 +708,13 @@ void ScreenWriter::writeRow(const ScreenBuffer& next, int y)
                 // as a blank.
                 if (wide && x + 1 >= last)
                     c.ch = ' ';
+                if (!wide) {
+                    const int erased = eraseBlanks(next, y, x, last, differs);
+                    if (erased > 0) {
+                        x += erased;
+                        continue;
+                    }
+                }
                 putCell(c, y, x);
                 ++x;
                 if (wide && x < last) {
@@ -715,6 +759,8 @@ void ScreenWriter::writeRow(const ScreenBuffer& next, int y)
                 putCell(next.at(x, y), y, x);
         }
     }
+    if (only >= 0)
+        return;  // changes in other styles remain: the bounds still hold
     stale_[y] = false;
     changed_[y] = bottomRight && !(next.at(w - 1, y) == shown_.at(w - 1, y)) ? Changed{w - 1, w - 1}
                                                                              : Changed{};
@@ -865,6 +911,142 @@ void ScreenWriter::writeStrips(const ScreenBuffer& next)
     }
 }
 
+void ScreenWriter::writeInRowOrder(const ScreenBuffer& next)
+{
+    writeInForce(next);
+    writeStrips(next);
+    for (int y = 0; y < next.height(); ++y)
+        if (!rowShown(y))
+            writeRowHashed(next, y);
+}
+
+void ScreenWriter::writeByStyle(const ScreenBuffer& next)
+{
+    for (std::uint8_t attr : trialStyles_)
+        for (int y = 0; y < next.height(); ++y)
+            if (!rowShown(y))
+                writeRow(next, y, attr);
+    // Every changed cell is right by now: this settles each row's bounds and hash.
+    for (int y = 0; y < next.height(); ++y)
+        if (!rowShown(y))
+            writeRowHashed(next, y);
+}
+
+// Row by row, changes in several styles switch colours back and forth on every row: a list's
+// titles whose digits change beside its bar and a scroll bar's thumb. A small update with
+// changes in a few styles is also written style by style (the style in force first), and the
+// shorter of the two goes out.
+bool ScreenWriter::writeShorterOrder(const ScreenBuffer& next)
+{
+    constexpr int kMaxStyles = 6;
+    constexpr std::size_t kPermutedStyles = 3;
+    constexpr int kMaxCells = 4096;
+    constexpr std::size_t kSwitchGuess = 10;  // colours and a move in bytes, roughly
+    const int w = next.width(), h = next.height();
+    // The styles of the last update that were weighed: what changed then mostly changes again.
+    lastStyles_.swap(trialFirst_);
+    trialFirst_.clear();
+    if (changedRows_ < 2 || !codes_.cursorDown)
+        return false;
+    trialStyles_.clear();
+    bool inForce = false;
+    int cells = 0;
+    for (int y = 0; y < h; ++y) {
+        if (rowShown(y))
+            continue;
+        if (stale_[y])
+            return false;
+        cells += changed_[y].last - changed_[y].first + 1;
+        if (cells > kMaxCells)
+            return false;
+        for (int x = changed_[y].first; x <= changed_[y].last; ++x) {
+            const Cell& c = next.at(x, y);
+            if (c == shown_.at(x, y))
+                continue;
+            const std::uint8_t attr = static_cast<std::uint8_t>(c.attr);
+            if (std::find(trialStyles_.begin(), trialStyles_.end(), attr) != trialStyles_.end())
+                continue;
+            if (static_cast<int>(trialStyles_.size()) == kMaxStyles)
+                return false;
+            trialStyles_.push_back(attr);
+            inForce = inForce || attr == style_;
+        }
+    }
+    trialFirst_ = trialStyles_;
+    if (trialStyles_.size() < 2)
+        return false;
+    if (inForce)
+        std::rotate(trialStyles_.begin(),
+                    std::find(trialStyles_.begin(), trialStyles_.end(), style_),
+                    std::find(trialStyles_.begin(), trialStyles_.end(), style_) + 1);
+    // After the style in force, the others in each order when they are few (where the cursor
+    // ends up decides the moves), else in the order they first appear.
+    const std::size_t fixed = inForce ? 1 : 0;
+    const std::size_t others = trialStyles_.size() - fixed;
+    trialFirst_ = trialStyles_;
+    trialOrder_.resize(others);
+    for (std::size_t i = 0; i < others; ++i)
+        trialOrder_[i] = static_cast<std::uint8_t>(i);
+
+    // What writing changes, kept so that the other order can start again from the same state.
+    const Trial start{out_.size(), sgrEnd_,      cursorY_,       cursorX_,    style_,
+                      alt_,        relativeMoves_, marginLeft_, marginRight_};
+    trialChanged_ = changed_;
+    trialHashed_ = hashed_;
+    trialHash_ = shownHash_;
+    trialCells_.clear();
+    for (int y = 0; y < h; ++y)
+        if (!rowShown(y))
+            trialCells_.insert(trialCells_.end(), &shown_.at(0, y), &shown_.at(0, y) + w);
+    auto restore = [&] {
+        out_.resize(start.outSize);
+        sgrEnd_ = start.sgrEnd;
+        cursorY_ = start.cursorY;
+        cursorX_ = start.cursorX;
+        style_ = start.style;
+        alt_ = start.alt;
+        relativeMoves_ = start.relativeMoves;
+        marginLeft_ = start.marginLeft;
+        marginRight_ = start.marginRight;
+        changed_ = trialChanged_;
+        hashed_ = trialHashed_;
+        shownHash_ = trialHash_;
+        const Cell* from = trialCells_.data();
+        for (int y = 0; y < h; ++y)
+            if (!rowShown(y)) {
+                std::copy_n(from, w, &shown_.at(0, y));
+                from += w;
+            }
+    };
+    // An order that ends in a style the last update did not change leaves the next update a
+    // change of style and, mostly, an absolute move (a scroll bar's thumb off to the side).
+    auto cost = [&] {
+        const bool recurring =
+            std::find(lastStyles_.begin(), lastStyles_.end(), style_) != lastStyles_.end();
+        return out_.size() - start.outSize + (recurring ? 0 : kSwitchGuess);
+    };
+    std::size_t lowest = std::numeric_limits<std::size_t>::max();
+    do {
+        for (std::size_t i = 0; i < others; ++i)
+            trialStyles_[fixed + i] = trialFirst_[fixed + trialOrder_[i]];
+        writeByStyle(next);
+        if (cost() < lowest) {
+            lowest = cost();
+            trialBest_ = trialStyles_;
+        }
+        // changed_ is cleared by now: restore() finds the rows by the bounds it puts back.
+        restore();
+    } while (others <= kPermutedStyles &&
+             std::next_permutation(trialOrder_.begin(), trialOrder_.end()));
+    writeInRowOrder(next);
+    if (cost() <= lowest)
+        return true;
+    restore();
+    trialStyles_ = trialBest_;
+    writeByStyle(next);
+    return true;
+}
+
 const std::string& ScreenWriter::update(const ScreenBuffer& next, bool placeCursor, int cursorX,
                                         int cursorY, Area changed)
 {
@@ -940,11 +1122,8 @@ const std::string& ScreenWriter::update(const ScreenBuffer& next, bool placeCurs
     }
 
     findChanges(next);
-    writeInForce(next);
-    writeStrips(next);
-    for (int y = 0; y < h; ++y)
-        if (!rowShown(y))
-            writeRowHashed(next, y);
+    if (!writeShorterOrder(next))
+        writeInRowOrder(next);
     if (placeCursor && cursorY >= 0 && cursorY < h && cursorX >= 0 && cursorX < next.width()) {
         moveTo(cursorY, cursorX);
         // A shown cursor is where the user types: the next update most likely writes there,

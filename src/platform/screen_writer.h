@@ -128,8 +128,14 @@ private:
     // Cells x..x + count - 1 of row y show what the update wants (none to compare: true).
     bool cellsEqual(const ScreenBuffer& next, int y, int x, int count) const;
     void applyScroll(const Scroll& s, const ScreenBuffer& next);
-    void writeRow(const ScreenBuffer& next, int y);
+    // only >= 0: the changed cells in that style alone, the row's bounds left as they are.
+    void writeRow(const ScreenBuffer& next, int y, int only = -1);
+    template <class Differs>
+    int eraseBlanks(const ScreenBuffer& next, int y, int x, int last, const Differs& differs);
     void writeStrips(const ScreenBuffer& next);
+    void writeInRowOrder(const ScreenBuffer& next);
+    void writeByStyle(const ScreenBuffer& next);
+    bool writeShorterOrder(const ScreenBuffer& next);
     void writeInForce(const ScreenBuffer& next);
     void findChanges(const ScreenBuffer& next);
     // After findChanges, until the next update: the row shows what the update wants.
@@ -194,6 +200,18 @@ private:
         std::uint8_t attr;
     };
     std::vector<Strip> strips_;  // writeStrips' candidates, kept for their room
+    // writeShorterOrder's styles in the order written, and the state it starts again from.
+    struct Trial {
+        std::size_t outSize, sgrEnd;
+        int cursorY, cursorX, style;
+        bool alt, relativeMoves;
+        int marginLeft, marginRight;
+    };
+    std::vector<std::uint8_t> trialStyles_, trialFirst_, trialOrder_, trialBest_, lastStyles_;
+    std::vector<Changed> trialChanged_;
+    std::vector<std::uint8_t> trialHashed_;
+    std::vector<std::uint64_t> trialHash_;
+    std::vector<Cell> trialCells_;
     std::string out_;
     std::string unicodeBytes_;  // glyphBytes of the last glyph beyond CP437
 };

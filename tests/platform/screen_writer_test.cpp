@@ -405,7 +405,7 @@ TEST(ScreenWriter, ErasesARunOfBlanksInsteadOfWritingIt)
     const std::string bytes = writer.update(after);
     term.apply(bytes);
     EXPECT_EQ(picture(term.screen), picture(after));
-    EXPECT_NE(bytes.find(csi(39, 'X')), std::string::npos) << bytes;  // after the first blank
+    EXPECT_NE(bytes.find(csi(40, 'X')), std::string::npos) << bytes;  // the first blank too
     EXPECT_LT(bytes.size(), 25u) << "40 blanks cost far less than 40 bytes";
 
     // With a style that has flags (bold, reverse) the blanks are written: an erase would not
@@ -558,7 +558,7 @@ TEST(ScreenWriter, SendsTheShortestCodesForSmallChanges)
          "\x1b[3;6Ha\x1b[4B\ra"},
         {"the next row, columns right", [](ScreenBuffer& s) { s.at(15, 12) = s.at(18, 13) = Cell{'a', 0x16}; },
          "\x1b[13;16Ha\n\x1b[2Ca"},
-        {"a column of one style first, then the rows",
+        {"a column in one style and a block in another, each in one go",
          [](ScreenBuffer& s) {
              for (int y = 1; y <= 4; ++y) {
                  s.at(0, y) = Cell{'|', 0x12};
@@ -566,7 +566,7 @@ TEST(ScreenWriter, SendsTheShortestCodesForSmallChanges)
                      s.at(x, y) = Cell{'b', 0x13};
              }
          },
-         "\x1b[2;1H\x1b[32m|\n\r|\n\r|\n\r|\x1b[2;6H\x1b[33mbbbb\n\b\b\b\bbbbb\n\b\b\b\bbbbb\n\b\b\b\bbbbb"},
+         "\x1b[2;6H\x1b[33mbbbb\n\b\b\b\bbbbb\n\b\b\b\bbbbb\n\b\b\b\bbbbb\x1b[3A\r\x1b[32m|\n\r|\n\r|\n\r|"},
         {"a row in the colours in force before one in others",
          [](ScreenBuffer& s) {
              s.at(5, 2) = Cell{'a', 0x23};
@@ -575,6 +575,12 @@ TEST(ScreenWriter, SendsTheShortestCodesForSmallChanges)
          "\x1b[7;6Hb\x1b[4A\b\x1b[33;42ma"},
         {"far: the absolute move", [](ScreenBuffer& s) { s.at(5, 2) = s.at(30, 8) = Cell{'a', 0x16}; },
          "\x1b[3;6Ha\x1b[9;31Ha"},
+        {"two styles on the same rows: one style's cells, then the other's",
+         [](ScreenBuffer& s) {
+             s.at(5, 2) = s.at(5, 3) = Cell{'a', 0x13};
+             s.at(30, 2) = s.at(30, 3) = Cell{'b', 0x12};
+         },
+         "\x1b[3;6H\x1b[33ma\n\ba\x1b[3;31H\x1b[32mb\n\bb"},
     };
     // clang-format on
     for (const ByteCase& c : cases) {
@@ -591,6 +597,38 @@ TEST(ScreenWriter, SendsTheShortestCodesForSmallChanges)
     }
 }
 
+// A list scrolled by one: the digits of its titles change on every row, in the list's colours
+// and on the bar's row in the bar's, and a scroll bar's thumb moves beside them.
+TEST(ScreenWriter, AStyleThatChangesAgainGoesLast)
+{
+    ScreenBuffer screen(40, 12);
+    screen.fill(Cell{'.', 0x17});
+    auto list = [&](int first, bool thumbDown) {
+        for (int y = 0; y < 5; ++y) {
+            const std::uint8_t attr = y == 4 ? 0x2F : 0x30;
+            putText(screen, 2, 2 + y, std::u32string(U"item ") + char32_t(U'0' + (first + y) % 10),
+                    attr);
+        }
+        const std::uint32_t thumb = '#', track = ':';
+        screen.at(30, 3) = Cell{thumbDown ? track : thumb, 0x13};
+        screen.at(30, 4) = Cell{thumbDown ? thumb : track, 0x13};
+    };
+    ScreenWriter writer(ansiCodes());
+    FakeTerminal term(40, 12);
+    list(0, false);
+    term.apply(writer.update(screen));
+    list(1, false);
+    term.apply(writer.update(screen));
+    list(2, true);  // the thumb moves too
+    const std::string bytes = writer.update(screen);
+    term.apply(bytes);
+    EXPECT_TRUE(term.screen == screen) << picture(term.screen);
+    // The thumb's colours did not change the last time: they go between the bar's (in force)
+    // and the list's, which the next scroll changes again, instead of last, where moving
+    // straight up from the bar would have been a byte shorter.
+    EXPECT_EQ(bytes, "\b6\x1b[4;31H\x1b[33;41m:\n\b#\x1b[3;8H\x1b[30;43m2\n\b3\n\b4\n\b5");
+}
+
 TEST(ScreenWriter, KeepsTheScrollingRegionForTheNextLine)
 {
     ScreenWriter writer(ansiCodes());
@@ -605,8 +643,7 @@ TEST(ScreenWriter, KeepsTheScrollingRegionForTheNextLine)
     term.apply(second);
     EXPECT_TRUE(term.screen == viewer(80, 25, 12)) << picture(term.screen);
     EXPECT_EQ(second.find("24r"), std::string::npos) << second;
-    EXPECT_NE(second.find("m\x1b[S\x1b["), std::string::npos)
-        << second;  // after the blanks' colours
+    EXPECT_NE(second.find("m\x1b[S"), std::string::npos) << second;  // after the blanks' colours
     // A move out of the band below it cannot go by rows down, which stop at its margin.
     ScreenBuffer below = viewer(80, 25, 12);
     below.at(3, 23) = Cell{'z', 0x1E};
