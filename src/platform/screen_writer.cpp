@@ -694,7 +694,7 @@ void ScreenWriter::writeRow(const ScreenBuffer& next, int y, int only)
         for (;;) {
             while (x < last && differs(x)) {
                 // Cells that continue the run go out together, without the rest of putCell; a
-                // blank stays with putCell and the erasing below.
+                // blank is left to the erasing of runs of blanks below.
                 const int runStart = x;
                 for (; x < last && differs(x) && next.at(x, y).ch != ' ' &&
                        continuesRun(next.at(x, y), y, x);
@@ -720,28 +720,6 @@ void ScreenWriter::writeRow(const ScreenBuffer& next, int y, int only)
                 if (wide && x < last) {
                     shown_.at(x, y) = next.at(x, y);
                     ++x;
-                    continue;
-                }
-                // A run of blanks is erased rather than written, when that is shorter together
-                // with the move past it. The run goes on over cells that already show the
-                // blank: erasing them again costs nothing, and saves breaking the run up.
-                if (c.ch != ' ' || !codes_.eraseChars || !codes_.backColorErase || cursorX_ != x ||
-                    codes_.styles[c.attr].flags != 0)
-                    continue;
-                int same = 0;
-                const int end = marginsNarrow() ? std::min(last, marginRight_ + 1) : last;
-                while (x + same < end && next.at(x + same, y) == c)
-                    ++same;
-                while (same > 0 && !differs(x + same - 1))
-                    --same;
-                if (same == 0)
-                    continue;
-                const std::string erase = codes_.eraseChars(same);
-                if (erase.size() + moveCost(y, x + same) < static_cast<std::size_t>(same)) {
-                    out_ += erase;
-                    for (int i = 0; i < same; ++i)
-                        shown_.at(x + i, y) = c;
-                    x += same;
                 }
             }
             int gapEnd = x;
