@@ -1,6 +1,5 @@
 #include "platform/screen_writer.h"
 
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -912,13 +911,14 @@ void ScreenWriter::writeByStyle(const ScreenBuffer& next)
 
 // Row by row, changes in several styles switch colours back and forth on every row: a list's
 // titles whose digits change beside its bar and a scroll bar's thumb. A small update with
-// changes in a few styles is also written style by style (the style in force first), and the
-// shorter of the two goes out.
+// changes in a few styles is also written style by style (the style in force first, the
+// others in each order), and the cheapest of these and the row by row writing goes out.
 bool ScreenWriter::writeShorterOrder(const ScreenBuffer& next)
 {
     constexpr int kMaxStyles = 6;
     constexpr std::size_t kPermutedStyles = 3;
-    constexpr int kMaxCells = 4096;
+    // Small updates only: the trials' copies stay with the process, which many readers add up.
+    constexpr int kMaxCells = 1024;
     constexpr std::size_t kSwitchGuess = 10;  // colours and a move in bytes, roughly
     const int w = next.width(), h = next.height();
     // The styles of the last update that were weighed: what changed then mostly changes again.
@@ -972,10 +972,18 @@ bool ScreenWriter::writeShorterOrder(const ScreenBuffer& next)
     trialChanged_ = changed_;
     trialHashed_ = hashed_;
     trialHash_ = shownHash_;
+    // Writing a row stays within its changed columns, but for the right half of a wide
+    // character just past them.
+    auto span = [&](int y) {
+        const int from = changed_[y].first;
+        return std::pair{from, std::min(changed_[y].last + 2, w) - from};
+    };
     trialCells_.clear();
     for (int y = 0; y < h; ++y)
-        if (!rowShown(y))
-            trialCells_.insert(trialCells_.end(), &shown_.at(0, y), &shown_.at(0, y) + w);
+        if (!rowShown(y)) {
+            const auto [from, count] = span(y);
+            trialCells_.insert(trialCells_.end(), &shown_.at(from, y), &shown_.at(from, y) + count);
+        }
     auto restore = [&] {
         out_.resize(start.outSize);
         sgrEnd_ = start.sgrEnd;
@@ -989,11 +997,12 @@ bool ScreenWriter::writeShorterOrder(const ScreenBuffer& next)
         changed_ = trialChanged_;
         hashed_ = trialHashed_;
         shownHash_ = trialHash_;
-        const Cell* from = trialCells_.data();
+        const Cell* saved = trialCells_.data();
         for (int y = 0; y < h; ++y)
             if (!rowShown(y)) {
-                std::copy_n(from, w, &shown_.at(0, y));
-                from += w;
+                const auto [from, count] = span(y);
+                std::copy_n(saved, count, &shown_.at(from, y));
+                saved += count;
             }
     };
     // An order that ends in a style the last update did not change leaves the next update a
