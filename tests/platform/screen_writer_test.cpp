@@ -779,6 +779,33 @@ TEST(ScreenWriter, MarginsNarrowAgainAfterAThumbMoveWidenedThem)
 // Lines down and up, pages, and wide characters here and there (some across the columns that
 // change): whatever the writer repeats, narrows or searches anew, and whatever area it is told
 // changed, the terminal ends up showing the buffer.
+// Small updates in several styles are written in more than one order before one goes out:
+// each try must leave no trace (the cursor, the colours, the character set, the cells).
+TEST(ScreenWriter, RandomSmallEditsInManyStylesLeaveTheTerminalShowingTheBuffer)
+{
+    {
+        ScreenWriter writer(ansiCodes());  // with the relative moves that the orders weigh
+        FakeTerminal term(30, 10);
+        std::mt19937 rnd(5);
+        ScreenBuffer screen = randomScreen(30, 10, 4);
+        term.apply(writer.update(screen));
+        const std::uint8_t attrs[] = {0x17, 0x1E, 0x31, 0x9F, 0x2F, 0x70, 0x13};
+        for (int step = 0; step < 500; ++step) {
+            for (unsigned k = 1 + rnd() % 12; k > 0; --k) {
+                const unsigned r = rnd();
+                const int x = static_cast<int>(r % 30), y = static_cast<int>((r >> 5) % 10);
+                const std::uint8_t ch = (r >> 9) % 4 == 0 ? kLine : (r >> 9) % 4 == 1 ? ' ' : 'a' + r % 7;
+                screen.at(x, y) = Cell{ch, attrs[(r >> 12) % 7]};
+                // Now and then a run, so that blanks are erased and gaps filled.
+                for (int i = 1; i < static_cast<int>((r >> 16) % 9) && x + i < 30; ++i)
+                    screen.at(x + i, y) = screen.at(x, y);
+            }
+            term.apply(writer.update(screen));
+            ASSERT_TRUE(term.screen == screen) << "step " << step << "\n" << picture(term.screen);
+        }
+    }
+}
+
 TEST(ScreenWriter, RandomScrollsAndEditsLeaveTheTerminalShowingTheBuffer)
 {
     for (bool margins : {true, false}) {
