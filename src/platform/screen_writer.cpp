@@ -468,6 +468,10 @@ std::string ScreenWriter::moveBytes(int y, int x, bool* absolute) const
         if (y == cursorY_ + 1 && !codes_.cursorDownOne.empty() && cursorY_ != regionBottom_ &&
             codes_.cursorDownOne.size() < vertical.size())
             vertical = codes_.cursorDownOne;
+        // A reverse index is a row up in two bytes, but on the region's top row it scrolls.
+        if (y == cursorY_ - 1 && !codes_.scrollReverse.empty() && cursorY_ != regionTop_ &&
+            codes_.scrollReverse.size() < vertical.size())
+            vertical = codes_.scrollReverse;
         if (vertical.size() >= best.size())
             return best;
     }

@@ -573,6 +573,12 @@ TEST(ScreenWriter, SendsTheShortestCodesForSmallChanges)
              s.at(5, 6) = Cell{'b', 0x16};
          },
          "\x1b[7;6Hb\x1b[4A\b\x1b[33;42ma"},
+        {"a row up: a reverse index",
+         [](ScreenBuffer& s) {
+             s.at(5, 5) = Cell{'a', 0x23};
+             s.at(5, 6) = Cell{'b', 0x16};
+         },
+         "\x1b[7;6Hb\x1bM\b\x1b[33;42ma"},
         {"far: the absolute move", [](ScreenBuffer& s) { s.at(5, 2) = s.at(30, 8) = Cell{'a', 0x16}; },
          "\x1b[3;6Ha\x1b[9;31Ha"},
         {"two styles on the same rows: one style's cells, then the other's",
