@@ -329,13 +329,12 @@ void ScreenWriter::applyScroll(const Scroll& s, const ScreenBuffer& next)
     if (codes_.backColorErase) {
         const int from = s.shift > 0 ? s.bottom - s.shift + 1 : s.top;
         const int to = s.shift > 0 ? s.bottom : s.top - s.shift - 1;
-        auto blank = [&](Cell c) { return c.ch == ' ' && codes_.styles[c.attr].flags == 0; };
         // Mostly every blank there wants the same colours: then no counting is needed.
         int only = -1;  // the one attribute of the blanks so far; -2: more than one
         for (int y = from; y <= to && only != -2; ++y)
             for (int x = left; x <= right; ++x) {
                 const Cell c = next.at(x, y);
-                if (!blank(c) || static_cast<int>(c.attr) == only)
+                if (!erasedBlank(c) || static_cast<int>(c.attr) == only)
                     continue;
                 if (only != -1) {
                     only = -2;
@@ -349,7 +348,7 @@ void ScreenWriter::applyScroll(const Scroll& s, const ScreenBuffer& next)
             for (int y = from; y <= to; ++y)
                 for (int x = left; x <= right; ++x) {
                     const Cell c = next.at(x, y);
-                    if (!blank(c))
+                    if (!erasedBlank(c))
                         continue;
                     const int count = ++blanks[c.attr];
                     if (count > most || (count == most && static_cast<int>(c.attr) < only)) {
@@ -646,8 +645,7 @@ int ScreenWriter::eraseBlanks(const ScreenBuffer& next, int y, int x, int last,
                               const Differs& differs)
 {
     const Cell c = next.at(x, y);
-    if (c.ch != ' ' || !codes_.eraseChars || !codes_.backColorErase ||
-        codes_.styles[c.attr].flags != 0)
+    if (!erasedBlank(c) || !codes_.eraseChars || !codes_.backColorErase)
         return 0;
     int same = 0;
     const int end = marginsNarrow() ? std::min(last, marginRight_ + 1) : last;
@@ -892,13 +890,18 @@ void ScreenWriter::writeStrips(const ScreenBuffer& next)
     }
 }
 
+void ScreenWriter::writeRowsLeft(const ScreenBuffer& next)
+{
+    for (int y = 0; y < next.height(); ++y)
+        if (!rowShown(y))
+            writeRowHashed(next, y);
+}
+
 void ScreenWriter::writeInRowOrder(const ScreenBuffer& next)
 {
     writeInForce(next);
     writeStrips(next);
-    for (int y = 0; y < next.height(); ++y)
-        if (!rowShown(y))
-            writeRowHashed(next, y);
+    writeRowsLeft(next);
 }
 
 void ScreenWriter::writeByStyle(const ScreenBuffer& next)
@@ -908,9 +911,7 @@ void ScreenWriter::writeByStyle(const ScreenBuffer& next)
             if (!rowShown(y))
                 writeRow(next, y, attr);
     // Every changed cell is right by now: this settles each row's bounds and hash.
-    for (int y = 0; y < next.height(); ++y)
-        if (!rowShown(y))
-            writeRowHashed(next, y);
+    writeRowsLeft(next);
 }
 
 // Row by row, changes in several styles switch colours back and forth on every row: a list's
@@ -954,18 +955,17 @@ bool ScreenWriter::writeShorterOrder(const ScreenBuffer& next)
             inForce = inForce || attr == style_;
         }
     }
+    // The style in force first; after it the others in each order when they are few (where
+    // the cursor ends up decides the moves), else in the order they first appear.
+    if (inForce) {
+        const auto found = std::find(trialStyles_.begin(), trialStyles_.end(), style_);
+        std::rotate(trialStyles_.begin(), found, found + 1);
+    }
     trialFirst_ = trialStyles_;
     if (trialStyles_.size() < 2)
         return false;
-    if (inForce)
-        std::rotate(trialStyles_.begin(),
-                    std::find(trialStyles_.begin(), trialStyles_.end(), style_),
-                    std::find(trialStyles_.begin(), trialStyles_.end(), style_) + 1);
-    // After the style in force, the others in each order when they are few (where the cursor
-    // ends up decides the moves), else in the order they first appear.
     const std::size_t fixed = inForce ? 1 : 0;
     const std::size_t others = trialStyles_.size() - fixed;
-    trialFirst_ = trialStyles_;
     trialOrder_.resize(others);
     for (std::size_t i = 0; i < others; ++i)
         trialOrder_[i] = static_cast<std::uint8_t>(i);
@@ -1021,8 +1021,8 @@ bool ScreenWriter::writeShorterOrder(const ScreenBuffer& next)
         for (std::size_t i = 0; i < others; ++i)
             trialStyles_[fixed + i] = trialFirst_[fixed + trialOrder_[i]];
         writeByStyle(next);
-        if (cost() < lowest) {
-            lowest = cost();
+        if (const std::size_t c = cost(); c < lowest) {
+            lowest = c;
             trialBest_ = trialStyles_;
         }
         // changed_ is cleared by now: restore() finds the rows by the bounds it puts back.

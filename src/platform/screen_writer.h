@@ -133,6 +133,7 @@ private:
     template <class Differs>
     int eraseBlanks(const ScreenBuffer& next, int y, int x, int last, const Differs& differs);
     void writeStrips(const ScreenBuffer& next);
+    void writeRowsLeft(const ScreenBuffer& next);
     void writeInRowOrder(const ScreenBuffer& next);
     void writeByStyle(const ScreenBuffer& next);
     bool writeShorterOrder(const ScreenBuffer& next);
@@ -145,6 +146,8 @@ private:
     std::string moveBytes(int y, int x, bool* absolute = nullptr) const;
     bool crossesNoMargin(int fromY, int toY) const;
     bool marginsNarrow() const { return marginLeft_ >= 0; }
+    // A blank that erasing the cell shows as such (with bce, in the background in force).
+    bool erasedBlank(Cell c) const { return c.ch == ' ' && codes_.styles[c.attr].flags == 0; }
     void setMargins(int left, int right);
     void fitMargins(int fromX, int toX);
     void marginsFor(Scroll& s, const ScreenBuffer& next) const;
