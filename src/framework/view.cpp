@@ -227,9 +227,7 @@ void TView::drawView()
     // The view's cells and its shadow's, cut by each owner's extent on the way up to the
     // screen. A view outside the program's tree is on no screen: inserting it (or the group
     // that holds it) records its place then.
-    TRect r = getBounds();
-    if (state & sfShadow)
-        r.b += shadowSize;
+    TRect r = boundsWithShadow();
     const TView* v = this;
     for (; v->owner; v = v->owner) {
         r.intersect(v->owner->getExtent());
@@ -264,9 +262,7 @@ bool TView::unhidden(TRect& onScreen) const
                 break;
             if (!(q->state & sfVisible))
                 continue;
-            TRect over = q->getBounds();
-            if (q->state & sfShadow)
-                over.b += shadowSize;
+            TRect over = q->boundsWithShadow();
             over.intersect(r);
             if (!over.isEmpty())
                 return false;
@@ -283,17 +279,9 @@ void TView::drawMoved(int rows)
     if (needsRepaint)
         return;
     // Damage already recorded there would be moved away from where it is painted.
-    auto damaged = [](const TRect& r) {
-        for (int i = 0; i < damage.count; ++i) {
-            TRect both = damage.rects[i];
-            if (!both.intersect(r).isEmpty())
-                return true;
-        }
-        return false;
-    };
     TRect r;
     if (rows == 0 || std::abs(rows) >= size.y || moved.rows != 0 || !drawsOver(getExtent()) ||
-        !unhidden(r) || damaged(r)) {
+        !unhidden(r) || damage.touches(r)) {
         drawView();
         return;
     }
@@ -313,6 +301,24 @@ std::pair<int, int> TView::rowsInPaint() const
     const int top = paintTarget.origin.y;
     return {std::clamp(paintTarget.clip.a.y - top, 0, size.y),
             std::clamp(paintTarget.clip.b.y - top, 0, size.y)};
+}
+
+TRect TView::boundsWithShadow() const
+{
+    TRect r = getBounds();
+    if (state & sfShadow)
+        r.b += shadowSize;
+    return r;
+}
+
+bool TView::Damage::touches(const TRect& r) const
+{
+    for (int i = 0; i < count; ++i) {
+        TRect both = rects[i];
+        if (!both.intersect(r).isEmpty())
+            return true;
+    }
+    return false;
 }
 
 void TView::Damage::add(const TRect& r)

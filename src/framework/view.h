@@ -143,6 +143,7 @@ public:
         TRect rects[maxDamage];
         int count = 0;
         void add(const TRect& r);
+        bool touches(const TRect& r) const;  // some damage overlaps r
         void clear() { count = 0; }
     };
     static bool needsRepaint;
@@ -165,6 +166,8 @@ private:
     // visible, each owner's extent holds it, and no view in front of it or of an owner (nor
     // such a view's shadow) overlaps it. False for a view without cells.
     bool unhidden(TRect& onScreen) const;
+    // The view's bounds in its owner, with its shadow's cells when it has one.
+    TRect boundsWithShadow() const;
     // An owner's resize places the view from these, never from where an earlier resize put
     // it: so a view cut by a small terminal keeps its size, and every series of sizes that
     // ends at a size shows what that size showed before.
