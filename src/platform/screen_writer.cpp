@@ -91,7 +91,7 @@ void ScreenWriter::setMargins(int left, int right)
 // Cells fromX..toX are about to be written: narrower margins would wrap them.
 void ScreenWriter::fitMargins(int fromX, int toX)
 {
-    if (marginsNarrow() && (fromX < marginLeft_ || toX > marginRight_))
+    if (marginsNarrow() && !pastMargins(fromX) && (fromX < marginLeft_ || toX > marginRight_))
         setMargins(0, shown_.width() - 1);
 }
 
@@ -325,26 +325,34 @@ void ScreenWriter::applyScroll(const Scroll& s, const ScreenBuffer& next)
     const bool narrow = s.left >= 0;
     const int left = narrow ? s.left : 0;
     const int right = narrow ? s.right : next.width() - 1;
-    // New lines take the background in force: the one most blanks of those rows want.
+    // New lines take the background in force: the one most blanks of those rows want, where
+    // they are more than a change of colours would cost to write.
+    constexpr int kFewBlanks = 8;
     if (codes_.backColorErase) {
         const int from = s.shift > 0 ? s.bottom - s.shift + 1 : s.top;
         const int to = s.shift > 0 ? s.bottom : s.top - s.shift - 1;
         // Mostly every blank there wants the same colours: then no counting is needed.
         int only = -1;  // the one attribute of the blanks so far; -2: more than one
+        int most = 0;   // the blanks that want it
         for (int y = from; y <= to && only != -2; ++y)
             for (int x = left; x <= right; ++x) {
                 const Cell c = next.at(x, y);
-                if (!erasedBlank(c) || static_cast<int>(c.attr) == only)
+                if (!erasedBlank(c))
                     continue;
+                if (static_cast<int>(c.attr) == only) {
+                    ++most;
+                    continue;
+                }
                 if (only != -1) {
                     only = -2;
                     break;
                 }
                 only = static_cast<int>(c.attr);
+                most = 1;
             }
         if (only == -2) {
             std::array<int, 256> blanks{};
-            int most = 0;  // on a tie, the lower attribute
+            most = 0;  // on a tie, the lower attribute
             for (int y = from; y <= to; ++y)
                 for (int x = left; x <= right; ++x) {
                     const Cell c = next.at(x, y);
@@ -357,7 +365,7 @@ void ScreenWriter::applyScroll(const Scroll& s, const ScreenBuffer& next)
                     }
                 }
         }
-        if (only >= 0)
+        if (only >= 0 && (style_ < 0 || most >= kFewBlanks))
             setStyle(static_cast<std::uint8_t>(only));
     }
     // The region stays set afterwards: the next scroll of the same band (the next line down)
@@ -425,14 +433,15 @@ void ScreenWriter::applyScroll(const Scroll& s, const ScreenBuffer& next)
         std::fill(hashed_.begin() + s.top, hashed_.begin() + s.bottom + 1, 0);
 }
 
-// Rows up or down move only within the band they start in: the cursor stops at a margin of
-// the scrolling region that it would cross.
+// Rows up from the region or below it stop at its top margin, rows down from the region or
+// above it at its bottom margin.
 bool ScreenWriter::crossesNoMargin(int fromY, int toY) const
 {
     if (regionTop_ < 0)
         return false;
-    auto band = [this](int y) { return y < regionTop_ ? 0 : y <= regionBottom_ ? 1 : 2; };
-    return band(fromY) == band(toY);
+    if (toY < fromY)
+        return fromY < regionTop_ || toY >= regionTop_;
+    return fromY > regionBottom_ || toY <= regionBottom_;
 }
 
 // The shortest way there: the absolute move, or from where the cursor is, rows up or down and
@@ -477,9 +486,11 @@ std::string ScreenWriter::moveBytes(int y, int x, bool* absolute) const
     if (x == cursorX_)
         consider(vertical, "");
     // Between narrower margins, steps across stop at them and a carriage return goes to the
-    // left one: only the moves that need neither.
-    const bool across = !marginsNarrow() || (cursorX_ >= marginLeft_ && cursorX_ <= marginRight_ &&
-                                             x >= marginLeft_ && x <= marginRight_);
+    // left one: only the moves that need neither. Right of them, steps go as without them.
+    const bool across = !marginsNarrow() ||
+                        (cursorX_ >= marginLeft_ && cursorX_ <= marginRight_ && x >= marginLeft_ &&
+                         x <= marginRight_) ||
+                        (cursorX_ > marginRight_ && x > marginRight_);
     if (x == 0 && !codes_.carriageReturn.empty() && !marginsNarrow())
         consider(vertical, codes_.carriageReturn);
     if (across && x < cursorX_ && !codes_.cursorLeft.empty() && cursorX_ - x <= 4) {
@@ -590,7 +601,7 @@ bool ScreenWriter::continuesRun(Cell c, int y, int x) const
     const Glyph g = c.ch;
     return y == cursorY_ && x == cursorX_ && static_cast<int>(c.attr) == style_ &&
            g < kGlyphUnicode && codes_.glyphAlt[g] == alt_ && x + 1 < shown_.width() &&
-           (!marginsNarrow() || (x >= marginLeft_ && x < marginRight_));
+           (!marginsNarrow() || (x >= marginLeft_ && x < marginRight_) || pastMargins(x));
 }
 
 void ScreenWriter::putInRun(Cell c, int y, int x)
@@ -648,7 +659,9 @@ int ScreenWriter::eraseBlanks(const ScreenBuffer& next, int y, int x, int last,
     if (!erasedBlank(c) || !codes_.eraseChars || !codes_.backColorErase)
         return 0;
     int same = 0;
-    const int end = marginsNarrow() ? std::min(last, marginRight_ + 1) : last;
+    const int end = !marginsNarrow() || x > marginRight_ ? last
+                    : x < marginLeft_                    ? std::min(last, marginLeft_)
+                                                         : std::min(last, marginRight_ + 1);
     // The run goes on over cells that already show the blank: erasing them again costs
     // nothing, and saves breaking the run up.
     while (x + same < end && next.at(x + same, y) == c)
@@ -914,6 +927,217 @@ void ScreenWriter::writeByStyle(const ScreenBuffer& next)
     writeRowsLeft(next);
 }
 
+void ScreenWriter::takeSnapshot(Snapshot& s)
+{
+    s.outSize = out_.size();
+    s.sgrEnd = sgrEnd_;
+    s.cursorY = cursorY_;
+    s.cursorX = cursorX_;
+    s.style = style_;
+    s.alt = alt_;
+    s.relativeMoves = relativeMoves_;
+    s.marginLeft = marginLeft_;
+    s.marginRight = marginRight_;
+    s.regionTop = regionTop_;
+    s.regionBottom = regionBottom_;
+    s.changed = changed_;
+    s.hashed = hashed_;
+    s.sameRow = sameRow_;
+    s.inBox = inBox_;
+    s.lastStyles = lastStyles_;
+    s.firstStyles = trialFirst_;
+    s.hash = shownHash_;
+    s.spans.clear();
+    s.cells.clear();
+}
+
+void ScreenWriter::keepSpan(Snapshot& s, int y, int from, int count)
+{
+    s.spans.push_back({y, from, count});
+    s.cells.insert(s.cells.end(), &shown_.at(from, y), &shown_.at(from, y) + count);
+}
+
+void ScreenWriter::restoreSnapshot(const Snapshot& s)
+{
+    out_.resize(s.outSize);
+    sgrEnd_ = s.sgrEnd;
+    cursorY_ = s.cursorY;
+    cursorX_ = s.cursorX;
+    style_ = s.style;
+    alt_ = s.alt;
+    relativeMoves_ = s.relativeMoves;
+    marginLeft_ = s.marginLeft;
+    marginRight_ = s.marginRight;
+    regionTop_ = s.regionTop;
+    regionBottom_ = s.regionBottom;
+    changed_ = s.changed;
+    hashed_ = s.hashed;
+    sameRow_ = s.sameRow;
+    inBox_ = s.inBox;
+    lastStyles_ = s.lastStyles;
+    trialFirst_ = s.firstStyles;
+    shownHash_ = s.hash;
+    const Cell* saved = s.cells.data();
+    for (const Snapshot::Span& span : s.spans) {
+        std::copy_n(saved, span.count, &shown_.at(span.from, span.y));
+        saved += span.count;
+    }
+}
+
+void ScreenWriter::writeChanges(const ScreenBuffer& next)
+{
+    if (!writeShorterOrder(next))
+        writeInRowOrder(next);
+}
+
+// A list whose titles differ only in a few columns (their numbers) changes one or two cells
+// on every row when it scrolls, and whole rows do not match shifted. The columns may: those
+// whose cells match one row away more often than in place, over the rows that changed, can
+// scroll between margins, and then only the row brought in needs them. Weighed here in cells,
+// as bestScroll does; writeTryingScroll lets the bytes decide.
+bool ScreenWriter::bandScroll(const ScreenBuffer& next, Scroll& best)
+{
+    constexpr int kMaxCells = 1024;
+    if (!codes_.leftRightMargins || !codes_.scrollUp || !codes_.scrollDown ||
+        !codes_.scrollRegion || !codes_.backColorErase || changedRows_ < 3)
+        return false;
+    const int h = next.height(), w = next.width();
+    int top = -1, bottom = -1, lo = w, hi = -1, cells = 0;
+    for (int y = 0; y < h; ++y) {
+        if (rowShown(y))
+            continue;
+        if (stale_[y])
+            return false;
+        if (top < 0)
+            top = y;
+        bottom = y;
+        lo = std::min(lo, changed_[y].first);
+        hi = std::max(hi, changed_[y].last);
+        cells += changed_[y].last - changed_[y].first + 1;
+        if (cells > kMaxCells)
+            return false;
+    }
+    // A row the terminal may show otherwise is a changed row: from here on every row is known.
+    if (bottom - top < 2)
+        return false;
+    best.gain = 0;
+    for (const int k : {1, -1}) {
+        // The columns that match shifted more often than in place, and those beside them that
+        // change as much either way (a digit that changes on one row only).
+        bandColumns_.clear();
+        int left = -1, right = -1;
+        for (int x = lo; x <= hi + 1 && x < w; ++x) {
+            int inPlace = 0, shifted = 0;
+            for (int y = top; y <= bottom; ++y) {
+                const Cell c = next.at(x, y);
+                inPlace += !(c == shown_.at(x, y));
+                if (y + k >= top && y + k <= bottom)
+                    shifted += !(c == shown_.at(x, y + k));
+            }
+            bandColumns_.push_back({inPlace, shifted});
+            if (shifted < inPlace) {
+                left = left < 0 ? x : left;
+                right = x;
+            }
+        }
+        if (left < 0)
+            continue;
+        auto column = [&](int x) { return bandColumns_[static_cast<std::size_t>(x - lo)]; };
+        while (left > lo && column(left - 1).first > 0 &&
+               column(left - 1).second <= column(left - 1).first)
+            --left;
+        while (right < hi && column(right + 1).first > 0 &&
+               column(right + 1).second <= column(right + 1).first)
+            ++right;
+        // Writing on the right margin leaves the cursor waiting to wrap, where no move from it
+        // can be trusted: a column that needs nothing either way goes inside.
+        if (right + 1 < w && right + 1 - lo < static_cast<int>(bandColumns_.size()) &&
+            column(right + 1).first == 0 && column(right + 1).second <= 1)
+            ++right;
+        // The last scroll's margins, where they hold these columns and a few more: setting
+        // margins again costs more than the cells.
+        const Scroll& p = lastScroll_;
+        if (p.left >= 0 && p.shift == k && p.left <= left && p.right >= right &&
+            (p.right - p.left) - (right - left) <= 2) {
+            left = p.left;
+            right = p.right;
+        }
+        const int n = right - left + 1;
+        auto differ = [&](int y, int from) {
+            int d = 0;
+            for (int x = left; x <= right; ++x)
+                d += !(next.at(x, y) == shown_.at(x, from));
+            return d;
+        };
+        // The band that gains most, as in bestScroll: new rows runStart..y come from rows k
+        // away, and the row brought in is written whole. Rows that need nothing in place gain
+        // nothing.
+        long run = 0;
+        int runStart = 0;
+        for (int y = std::max(top, -k); y <= std::min(bottom, h - 1 - k); ++y) {
+            if (run <= 0) {
+                run = 0;
+                runStart = y;
+            }
+            run += differ(y, y) - differ(y, y + k);
+            if (run <= 0)
+                continue;
+            Scroll s;
+            s.shift = k;
+            s.top = k > 0 ? runStart : runStart + k;
+            s.bottom = k > 0 ? y + k : y;
+            const int in = k > 0 ? s.bottom : s.top;
+            s.gain = run - (n - differ(in, in));
+            s.left = left;
+            s.right = right;
+            if (s.gain > best.gain && !splitsWide(next, s.top, s.bottom, left, right))
+                best = s;
+        }
+    }
+    return best.gain > 0;
+}
+
+// The update goes out without the scroll and with it, and the shorter stays. The margins and
+// the region it sets count only once: the next key mostly scrolls the same band again.
+void ScreenWriter::writeTryingScroll(const ScreenBuffer& next, const Scroll& s)
+{
+    const int w = next.width(), h = next.height();
+    takeSnapshot(band_);
+    for (int y = 0; y < h; ++y) {
+        const bool inBand = y >= s.top && y <= s.bottom;
+        int from = inBand ? s.left : w, to = inBand ? s.right + 1 : 0;
+        if (!rowShown(y)) {
+            from = std::min(from, changed_[y].first);
+            to = std::max(to, std::min(changed_[y].last + 2, w));
+        }
+        if (from < to)
+            keepSpan(band_, y, from, to - from);
+    }
+    writeChanges(next);
+    const std::size_t plain = out_.size() - band_.outSize;
+    restoreSnapshot(band_);
+
+    std::size_t setting = 0;
+    if (regionTop_ != s.top || regionBottom_ != s.bottom)
+        setting += codes_.scrollRegion(s.top, s.bottom).size();
+    if (marginLeft_ != s.left || marginRight_ != s.right)
+        setting += codes_.leftRightMargins(s.left, s.right).size();
+    applyScroll(s, next);
+    for (int y = s.top; y <= s.bottom; ++y) {
+        sameRow_[y] = false;
+        inBox_[y] = inBox_[y] && s.left >= boxLeft_ && s.right < boxRight_;
+    }
+    findChanges(next);
+    writeChanges(next);
+    if (out_.size() - band_.outSize < plain + setting) {
+        lastScroll_ = s;
+        return;
+    }
+    restoreSnapshot(band_);
+    lastScroll_ = Scroll{};
+    writeChanges(next);
+}
+
 // Row by row, changes in several styles switch colours back and forth on every row: a list's
 // titles whose digits change beside its bar and a scroll bar's thumb. A small update with
 // changes in a few styles is also written style by style (the style in force first, the
@@ -970,51 +1194,20 @@ bool ScreenWriter::writeShorterOrder(const ScreenBuffer& next)
     for (std::size_t i = 0; i < others; ++i)
         trialOrder_[i] = static_cast<std::uint8_t>(i);
 
-    // What writing changes, kept so that the other order can start again from the same state.
-    const Trial start{out_.size(), sgrEnd_,      cursorY_,       cursorX_,    style_,
-                      alt_,        relativeMoves_, marginLeft_, marginRight_};
-    trialChanged_ = changed_;
-    trialHashed_ = hashed_;
-    trialHash_ = shownHash_;
     // Writing a row stays within its changed columns, but for the right half of a wide
     // character just past them.
-    auto span = [&](int y) {
-        const int from = changed_[y].first;
-        return std::pair{from, std::min(changed_[y].last + 2, w) - from};
-    };
-    trialCells_.clear();
+    takeSnapshot(trial_);
     for (int y = 0; y < h; ++y)
-        if (!rowShown(y)) {
-            const auto [from, count] = span(y);
-            trialCells_.insert(trialCells_.end(), &shown_.at(from, y), &shown_.at(from, y) + count);
-        }
-    auto restore = [&] {
-        out_.resize(start.outSize);
-        sgrEnd_ = start.sgrEnd;
-        cursorY_ = start.cursorY;
-        cursorX_ = start.cursorX;
-        style_ = start.style;
-        alt_ = start.alt;
-        relativeMoves_ = start.relativeMoves;
-        marginLeft_ = start.marginLeft;
-        marginRight_ = start.marginRight;
-        changed_ = trialChanged_;
-        hashed_ = trialHashed_;
-        shownHash_ = trialHash_;
-        const Cell* saved = trialCells_.data();
-        for (int y = 0; y < h; ++y)
-            if (!rowShown(y)) {
-                const auto [from, count] = span(y);
-                std::copy_n(saved, count, &shown_.at(from, y));
-                saved += count;
-            }
-    };
+        if (!rowShown(y))
+            keepSpan(trial_, y, changed_[y].first,
+                     std::min(changed_[y].last + 2, w) - changed_[y].first);
+    const std::size_t startSize = out_.size();
     // An order that ends in a style the last update did not change leaves the next update a
     // change of style and, mostly, an absolute move (a scroll bar's thumb off to the side).
     auto cost = [&] {
         const bool recurring =
             std::find(lastStyles_.begin(), lastStyles_.end(), style_) != lastStyles_.end();
-        return out_.size() - start.outSize + (recurring ? 0 : kSwitchGuess);
+        return out_.size() - startSize + (recurring ? 0 : kSwitchGuess);
     };
     std::size_t lowest = std::numeric_limits<std::size_t>::max();
     do {
@@ -1025,14 +1218,13 @@ bool ScreenWriter::writeShorterOrder(const ScreenBuffer& next)
             lowest = c;
             trialBest_ = trialStyles_;
         }
-        // changed_ is cleared by now: restore() finds the rows by the bounds it puts back.
-        restore();
+        restoreSnapshot(trial_);
     } while (others <= kPermutedStyles &&
              std::next_permutation(trialOrder_.begin(), trialOrder_.end()));
     writeInRowOrder(next);
     if (cost() <= lowest)
         return true;
-    restore();
+    restoreSnapshot(trial_);
     trialStyles_ = trialBest_;
     writeByStyle(next);
     return true;
@@ -1101,8 +1293,8 @@ const std::string& ScreenWriter::update(const ScreenBuffer& next, bool placeCurs
     // A scroll of whole rows (found, or repeated) may keep to fewer columns.
     if (s.gain > 0 && s.left < 0)
         marginsFor(s, next);
-    lastScroll_ = s.gain > 0 ? s : Scroll{};
     if (s.gain > 0) {
+        lastScroll_ = s;
         applyScroll(s, next);
         // Moved: compared again, and beyond the box where cells outside it moved too.
         const bool keepsBox = s.left >= boxLeft_ && s.right < boxRight_;
@@ -1113,8 +1305,14 @@ const std::string& ScreenWriter::update(const ScreenBuffer& next, bool placeCurs
     }
 
     findChanges(next);
-    if (!writeShorterOrder(next))
-        writeInRowOrder(next);
+    Scroll band;
+    if (s.gain <= 0 && bandScroll(next, band)) {
+        writeTryingScroll(next, band);
+    } else {
+        if (s.gain <= 0)
+            lastScroll_ = Scroll{};
+        writeChanges(next);
+    }
     if (placeCursor && cursorY >= 0 && cursorY < h && cursorX >= 0 && cursorX < next.width()) {
         moveTo(cursorY, cursorX);
         // A shown cursor is where the user types: the next update most likely writes there,

@@ -137,6 +137,9 @@ private:
     void writeInRowOrder(const ScreenBuffer& next);
     void writeByStyle(const ScreenBuffer& next);
     bool writeShorterOrder(const ScreenBuffer& next);
+    void writeChanges(const ScreenBuffer& next);
+    bool bandScroll(const ScreenBuffer& next, Scroll& s);
+    void writeTryingScroll(const ScreenBuffer& next, const Scroll& s);
     void writeInForce(const ScreenBuffer& next);
     void findChanges(const ScreenBuffer& next);
     // After findChanges, until the next update: the row shows what the update wants.
@@ -146,6 +149,9 @@ private:
     std::string moveBytes(int y, int x, bool* absolute = nullptr) const;
     bool crossesNoMargin(int fromY, int toY) const;
     bool marginsNarrow() const { return marginLeft_ >= 0; }
+    // Cells from fromX on lie right of the narrower margins: written as without them. (From
+    // the left a run would go on into them, and wrap at the right one.)
+    bool pastMargins(int fromX) const { return fromX > marginRight_; }
     // A blank that erasing the cell shows as such (with bce, in the background in force).
     bool erasedBlank(Cell c) const { return c.ch == ' ' && codes_.styles[c.attr].flags == 0; }
     void setMargins(int left, int right);
@@ -170,10 +176,10 @@ private:
     // A row's hash is found only when a search for a scroll needs it: the next line down
     // mostly repeats the last scroll, which is weighed without them.
     std::vector<std::uint64_t> shownHash_, nextHash_;
-    std::vector<std::uint8_t> hashed_;  // shownHash_ holds the row as the terminal shows it
-    bool nextHashed_ = false;           // nextHash_ holds this update's rows
+    std::vector<std::uint8_t> hashed_;        // shownHash_ holds the row as the terminal shows it
+    bool nextHashed_ = false;                 // nextHash_ holds this update's rows
     const ScreenBuffer* lastNext_ = nullptr;  // the last update's buffer, for `changed`
-    Scroll lastScroll_;                 // the last update's; shift 0: none
+    Scroll lastScroll_;                       // the last update's; shift 0: none
     // For each row, from findChanges on: the first and last columns that the terminal may show
     // otherwise than the update wants (only writes follow, which make cells right, so they
     // stay bounds); first -1: none.
@@ -203,18 +209,32 @@ private:
         std::uint8_t attr;
     };
     std::vector<Strip> strips_;  // writeStrips' candidates, kept for their room
-    // writeShorterOrder's styles in the order written, and the state it starts again from.
-    struct Trial {
+    // bandScroll's count of cells per column that differ in place and shifted.
+    std::vector<std::pair<int, int>> bandColumns_;
+    // What writing an update changes, kept so that another way of writing it can start again
+    // from the same state: the writer's own, and the cells of the spans kept (as the terminal
+    // showed them).
+    struct Snapshot {
         std::size_t outSize, sgrEnd;
         int cursorY, cursorX, style;
         bool alt, relativeMoves;
-        int marginLeft, marginRight;
+        int marginLeft, marginRight, regionTop, regionBottom;
+        std::vector<Changed> changed;
+        std::vector<std::uint8_t> hashed, sameRow, inBox, lastStyles, firstStyles;
+        std::vector<std::uint64_t> hash;
+        struct Span {
+            int y, from, count;
+        };
+        std::vector<Span> spans;
+        std::vector<Cell> cells;
     };
+    // The spans are the caller's: keepSpan after takeSnapshot.
+    void takeSnapshot(Snapshot& s);
+    void keepSpan(Snapshot& s, int y, int from, int count);
+    void restoreSnapshot(const Snapshot& s);
+    // writeShorterOrder's styles in the order written, and the state it starts again from.
     std::vector<std::uint8_t> trialStyles_, trialFirst_, trialOrder_, trialBest_, lastStyles_;
-    std::vector<Changed> trialChanged_;
-    std::vector<std::uint8_t> trialHashed_;
-    std::vector<std::uint64_t> trialHash_;
-    std::vector<Cell> trialCells_;
+    Snapshot trial_, band_;
     std::string out_;
     std::string unicodeBytes_;  // glyphBytes of the last glyph beyond CP437
 };

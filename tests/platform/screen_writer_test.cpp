@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -319,7 +321,8 @@ TEST(ScreenWriter, RowsScrolledInTakeTheBackgroundMostOfTheirBlanksWant)
         {"all in one colour", {{20, 0x27}}, 2},
         {"most in one", {{5, 0x37}, {12, 0x27}, {3, 0x47}}, 2},
         {"a tie: the lower attribute", {{10, 0x47}, {10, 0x37}}, 3},
-        {"blanks with a flag set do not count", {{10, 0xA7}, {2, 0x57}}, 5},
+        {"blanks with a flag set do not count", {{10, 0xA7}, {8, 0x57}}, 5},
+        {"too few to be worth a change of colours", {{7, 0x27}}, -1},
         {"none", {}, -1},
     };
     auto screen = [](int first, const std::vector<std::pair<int, std::uint8_t>>& blanks) {
@@ -780,6 +783,104 @@ TEST(ScreenWriter, MarginsNarrowAgainAfterAThumbMoveWidenedThem)
     }
     // The scroll and the new line's text, as for any line down: the scroll bar stays.
     EXPECT_LE(bytes.size(), static_cast<std::size_t>(3 + 4 + 3 + (32 + 17) % 37 + 1)) << bytes;
+}
+
+// A list of `count` titles that differ only in their numbers, inside a frame on a desktop,
+// rows 2..2+rows-1 from title `top` on, the bar on title `bar`, and a scroll bar whose thumb
+// follows the bar.
+ScreenBuffer titleList(int top, int bar, int count = 20, int rows = 8)
+{
+    ScreenBuffer s(50, 14);
+    s.fill(Cell{'.', 0x17});
+    for (int y = 1; y <= rows + 2; ++y)
+        for (int x = 5; x <= 40; ++x)
+            s.at(x, y) = Cell{static_cast<std::uint8_t>(x == 5 || x == 40 ? '|' : ' '), 0x3F};
+    for (int i = 0; i < rows; ++i) {
+        const int item = top + i, y = 2 + i;
+        const std::uint8_t attr = item == bar ? 0x2F : 0x30;
+        char title[40];
+        std::snprintf(title, sizeof title, " Notice %02d of the staff", item + 1);
+        for (int x = 6; x < 39; ++x)
+            s.at(x, y) = Cell{static_cast<std::uint8_t>(x - 6 < static_cast<int>(std::strlen(title)) ? title[x - 6] : ' '), attr};
+        s.at(39, y) = Cell{static_cast<std::uint8_t>(i == bar * (rows - 1) / (count - 1) ? '#' : ':'), 0x13};
+    }
+    return s;
+}
+
+// A list's titles that differ only in their numbers: scrolled, whole rows never match, but the
+// columns of the numbers do, and scroll between margins.
+TEST(ScreenWriter, ScrollsTheColumnsThatMoveWhereWholeRowsDoNot)
+{
+    ScreenWriter narrow(ansiCodes()), whole(ansiCodes());
+    useMargins(narrow);
+    FakeTerminal narrowTerm(50, 14), wholeTerm(50, 14);
+    std::size_t narrowBytes = 0, wholeBytes = 0;
+    std::string last;
+    for (int top = 0; top <= 10; ++top) {
+        SCOPED_TRACE("top title " + std::to_string(top));
+        const ScreenBuffer next = titleList(top, top + 7);
+        last = narrow.update(next);
+        narrowTerm.apply(last);
+        ASSERT_TRUE(narrowTerm.screen == next) << picture(narrowTerm.screen);
+        const std::string rows = whole.update(next);
+        wholeTerm.apply(rows);
+        ASSERT_TRUE(wholeTerm.screen == next) << picture(wholeTerm.screen);
+        if (top == 0)
+            continue;
+        narrowBytes += last.size();
+        wholeBytes += rows.size();
+        EXPECT_EQ(last.find("staff"), std::string::npos) << last;
+        // Like the scroll before it: the numbers' columns scroll (the bar's colours in
+        // force), the bar's number changes, and the row brought in takes its number and a
+        // blank in the list's colours.
+        if (top == 3) {
+            EXPECT_EQ(last, "\x1b[S\b1\x1bM\b\b\x1b[30;43m10 ");
+        }
+    }
+    EXPECT_LT(narrowBytes * 100, wholeBytes * 85) << narrowBytes << " against " << wholeBytes;
+}
+
+// The bar moves a title at a time, the list scrolls under it, and now and then the bar jumps,
+// the list moves by a part of a page or a stray cell changes: with margins and without, whichever columns scroll and whatever
+// they leave behind, the terminal ends up showing the buffer.
+TEST(ScreenWriter, RandomListMovesLeaveTheTerminalShowingTheBuffer)
+{
+    for (bool margins : {true, false}) {
+        SCOPED_TRACE(margins ? "margins" : "whole rows");
+        ScreenWriter writer(ansiCodes());
+        if (margins)
+            useMargins(writer);
+        FakeTerminal term(50, 14);
+        std::mt19937 rnd(5);
+        constexpr int count = 30, rows = 8;
+        int top = 0, bar = 0, scrolled = 0;
+        for (int step = 0; step < 600; ++step) {
+            const unsigned r = rnd();
+            if (r % 16 == 0) {
+                bar = static_cast<int>((r >> 4) % count);
+            } else if (r % 16 == 1) {  // a page, or part of one
+                const int page = static_cast<int>((r >> 4) % 5) - 2;
+                top = std::clamp(top + page, 0, count - rows);
+                bar = std::clamp(bar + page, 0, count - 1);
+            } else {
+                bar = std::clamp(bar + ((r >> 4) % 3 == 0 ? -1 : 1), 0, count - 1);
+            }
+            top = std::clamp(top, bar - rows + 1, bar);
+            ScreenBuffer next = titleList(top, bar, count, rows);
+            if ((r >> 8) % 8 == 0)
+                next.at(static_cast<int>((r >> 11) % 50), static_cast<int>((r >> 17) % 14)) =
+                    Cell{'*', static_cast<std::uint8_t>((r >> 21) % 2 ? 0x30 : 0x2F)};
+            const std::string bytes = writer.update(next);
+            scrolled += bytes.find("\x1b[S") != std::string::npos ||
+                        bytes.find("\x1b[T") != std::string::npos;
+            term.apply(bytes);
+            ASSERT_TRUE(term.screen == next) << "step " << step << "\n" << picture(term.screen);
+        }
+        // With margins, most of the list's scrolls are of the numbers' columns.
+        if (margins) {
+            EXPECT_GT(scrolled, 100);
+        }
+    }
 }
 
 // Lines down and up, pages, and wide characters here and there (some across the columns that
