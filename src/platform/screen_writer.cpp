@@ -998,11 +998,15 @@ void ScreenWriter::writeChanges(const ScreenBuffer& next)
 bool ScreenWriter::bandScroll(const ScreenBuffer& next, Scroll& best)
 {
     constexpr int kMaxCells = 1024;
+    // Where rows change in more cells than this on the whole, the moves between them count
+    // for little beside the cells.
+    constexpr long kFewPerRow = 4;
     if (!codes_.leftRightMargins || !codes_.scrollUp || !codes_.scrollDown ||
         !codes_.scrollRegion || !codes_.backColorErase || changedRows_ < 3)
         return false;
     const int h = next.height(), w = next.width();
     int top = -1, bottom = -1, lo = w, hi = -1, cells = 0;
+    long differing = 0;
     for (int y = 0; y < h; ++y) {
         if (rowShown(y))
             continue;
@@ -1011,10 +1015,12 @@ bool ScreenWriter::bandScroll(const ScreenBuffer& next, Scroll& best)
         if (top < 0)
             top = y;
         bottom = y;
-        lo = std::min(lo, changed_[y].first);
+        const int from = changed_[y].first, count = changed_[y].last - from + 1;
+        lo = std::min(lo, from);
         hi = std::max(hi, changed_[y].last);
-        cells += changed_[y].last - changed_[y].first + 1;
-        if (cells > kMaxCells)
+        cells += count;
+        differing += differingCells(&next.at(from, y), &shown_.at(from, y), count);
+        if (cells > kMaxCells || differing > kFewPerRow * changedRows_)
             return false;
     }
     // A row the terminal may show otherwise is a changed row: from here on every row is known.
@@ -1071,15 +1077,18 @@ bool ScreenWriter::bandScroll(const ScreenBuffer& next, Scroll& best)
         };
         // The band that gains most, as in bestScroll: new rows runStart..y come from rows k
         // away, and the row brought in is written whole. Rows that need nothing in place gain
-        // nothing.
-        long run = 0;
+        // nothing. Taken only where it saves at least half the cells: a chance match of a few
+        // cells is no list.
+        long run = 0, runCells = 0;
         int runStart = 0;
         for (int y = std::max(top, -k); y <= std::min(bottom, h - 1 - k); ++y) {
             if (run <= 0) {
-                run = 0;
+                run = runCells = 0;
                 runStart = y;
             }
-            run += differ(y, y) - differ(y, y + k);
+            const int inPlace = differ(y, y);
+            run += inPlace - differ(y, y + k);
+            runCells += inPlace;
             if (run <= 0)
                 continue;
             Scroll s;
@@ -1090,7 +1099,8 @@ bool ScreenWriter::bandScroll(const ScreenBuffer& next, Scroll& best)
             s.gain = run - (n - differ(in, in));
             s.left = left;
             s.right = right;
-            if (s.gain > best.gain && !splitsWide(next, s.top, s.bottom, left, right))
+            if (s.gain > best.gain && 2 * s.gain >= runCells &&
+                !splitsWide(next, s.top, s.bottom, left, right))
                 best = s;
         }
     }
@@ -1148,6 +1158,7 @@ bool ScreenWriter::writeShorterOrder(const ScreenBuffer& next)
     constexpr std::size_t kPermutedStyles = 3;
     // Small updates only: the trials' copies stay with the process, which many readers add up.
     constexpr int kMaxCells = 1024;
+    constexpr int kFewCells = 128;
     constexpr std::size_t kSwitchGuess = 10;  // colours and a move in bytes, roughly
     const int w = next.width(), h = next.height();
     // The styles of the last update that were weighed: what changed then mostly changes again.
@@ -1155,8 +1166,6 @@ bool ScreenWriter::writeShorterOrder(const ScreenBuffer& next)
     trialFirst_.clear();
     if (changedRows_ < 2 || !codes_.cursorDown)
         return false;
-    trialStyles_.clear();
-    bool inForce = false;
     int cells = 0;
     for (int y = 0; y < h; ++y) {
         if (rowShown(y))
@@ -1166,11 +1175,21 @@ bool ScreenWriter::writeShorterOrder(const ScreenBuffer& next)
         cells += changed_[y].last - changed_[y].first + 1;
         if (cells > kMaxCells)
             return false;
+    }
+    trialStyles_.clear();
+    bool inForce = false;
+    std::size_t switches = 0;  // changes of style, written row by row
+    int last = style_;
+    for (int y = 0; y < h; ++y) {
+        if (rowShown(y))
+            continue;
         for (int x = changed_[y].first; x <= changed_[y].last; ++x) {
             const Cell& c = next.at(x, y);
             if (c == shown_.at(x, y))
                 continue;
             const std::uint8_t attr = static_cast<std::uint8_t>(c.attr);
+            switches += attr != last;
+            last = attr;
             if (std::find(trialStyles_.begin(), trialStyles_.end(), attr) != trialStyles_.end())
                 continue;
             if (static_cast<int>(trialStyles_.size()) == kMaxStyles)
@@ -1186,7 +1205,10 @@ bool ScreenWriter::writeShorterOrder(const ScreenBuffer& next)
         std::rotate(trialStyles_.begin(), found, found + 1);
     }
     trialFirst_ = trialStyles_;
-    if (trialStyles_.size() < 2)
+    // Where each style's changes come one after the other row by row, the orders differ only
+    // in the moves between them and in where the writing ends, which counts only on small
+    // updates.
+    if (trialStyles_.size() < 2 || (switches <= trialStyles_.size() && cells > kFewCells))
         return false;
     const std::size_t fixed = inForce ? 1 : 0;
     const std::size_t others = trialStyles_.size() - fixed;
