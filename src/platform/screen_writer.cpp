@@ -64,7 +64,15 @@ constexpr int shiftCandidates = 2;
 
 }  // namespace
 
-ScreenWriter::ScreenWriter(TerminalCodes&& codes) : codes_(std::move(codes)) {}
+ScreenWriter::ScreenWriter(TerminalCodes&& codes) : codes_(std::move(codes))
+{
+    // No move along a row is shorter than the shortest of these.
+    shortestMove_ = codes_.moveTo(0, 0).size();
+    if (codes_.moveToColumn)
+        shortestMove_ = std::min(shortestMove_, codes_.moveToColumn(0).size());
+    if (codes_.cursorRight)
+        shortestMove_ = std::min(shortestMove_, codes_.cursorRight(1).size());
+}
 
 void ScreenWriter::useLeftRightMargins(std::function<std::string(int left, int right)> set,
                                        std::string reset)
@@ -168,7 +176,7 @@ std::uint64_t ScreenWriter::shownHash(int y)
 // same way, and then neither hashing the rows nor searching for the shift is needed. Taken
 // only where the rows it moves then show nearly what the update wants, and where what they
 // needed in place is known to outweigh the rows brought in; otherwise the search decides.
-bool ScreenWriter::repeatScroll(const ScreenBuffer& next, Scroll& s) const
+bool ScreenWriter::repeatScroll(const ScreenBuffer& next, Scroll& s)
 {
     const Scroll& p = lastScroll_;
     if (p.shift == 0)
@@ -212,8 +220,14 @@ bool ScreenWriter::repeatScroll(const ScreenBuffer& next, Scroll& s) const
     const int from = k > 0 ? p.top : p.top - k;
     const int to = k > 0 ? p.bottom - k : p.bottom;
     long cost = scrollOverhead, misses = 0;
-    for (int y = from; y <= to; ++y)
-        misses += differ(y, y + k);
+    // Rows that match shifted show what the update wants once scrolled: findChanges need not
+    // compare them again.
+    scrollMatched_.assign(static_cast<std::size_t>(next.height()), 0);
+    for (int y = from; y <= to; ++y) {
+        const long d = differ(y, y + k);
+        scrollMatched_[y] = d == 0;
+        misses += d;
+    }
     if (misses > 2L * (to - from + 1))
         return false;
     cost += misses;
@@ -604,6 +618,35 @@ bool ScreenWriter::continuesRun(Cell c, int y, int x) const
            (!marginsNarrow() || (x >= marginLeft_ && x < marginRight_) || pastMargins(x));
 }
 
+// From (y, x), which continuesRun: the cells that go on in the same style and character
+// set, up to a cell the terminal shows already, `last`, where the run would wait to wrap, or
+// two blanks alike (which eraseBlanks may take). Returns the column after them.
+int ScreenWriter::putRun(const ScreenBuffer& next, int y, int x, int last, bool stale, int only)
+{
+    int stop = last;
+    const int edge = !marginsNarrow() || pastMargins(x) ? shown_.width() - 1 : marginRight_;
+    stop = std::min(stop, edge);
+    const auto attr = static_cast<std::uint32_t>(style_);
+    const Cell* from = &next.at(0, y);
+    Cell* to = &shown_.at(0, y);
+    const int start = x;
+    for (; x < stop; ++x) {
+        const Cell c = from[x];
+        if (c.attr != attr || c.ch >= kGlyphUnicode || codes_.glyphAlt[c.ch] != alt_ ||
+            (!stale && c == to[x]) || (only >= 0 && static_cast<int>(c.attr) != only) ||
+            (c.ch == ' ' && x + 1 < last && from[x + 1] == c))
+            break;
+        const TerminalCodes::GlyphText& t = codes_.glyphs[c.ch];
+        if (t.size == 1)
+            out_.push_back(t.bytes[0]);
+        else
+            out_.append(t.bytes, t.size);
+        to[x] = c;
+    }
+    cursorX_ += x - start;
+    return x;
+}
+
 void ScreenWriter::putInRun(Cell c, int y, int x)
 {
     const TerminalCodes::GlyphText& t = codes_.glyphs[c.ch];
@@ -673,7 +716,8 @@ int ScreenWriter::eraseBlanks(const ScreenBuffer& next, int y, int x, int last,
     fitMargins(x, x);
     moveTo(y, x);
     const std::string erase = codes_.eraseChars(same);
-    if (erase.size() + moveCost(y, x + same) >= static_cast<std::size_t>(same))
+    if (erase.size() + shortestMove_ >= static_cast<std::size_t>(same) ||
+        erase.size() + moveCost(y, x + same) >= static_cast<std::size_t>(same))
         return 0;
     setStyle(static_cast<std::uint8_t>(c.attr));
     out_ += erase;
@@ -709,13 +753,12 @@ void ScreenWriter::writeRow(const ScreenBuffer& next, int y, int only)
             while (x < last && differs(x)) {
                 // Cells that continue the run go out together, without the rest of putCell; a
                 // blank is left to the erasing of runs of blanks below.
-                const int runStart = x;
-                for (; x < last && differs(x) && next.at(x, y).ch != ' ' &&
-                       continuesRun(next.at(x, y), y, x);
-                     ++x)
-                    putInRun(next.at(x, y), y, x);
-                if (x > runStart)
+                const Cell first = next.at(x, y);
+                const bool blanks = first.ch == ' ' && x + 1 < last && next.at(x + 1, y) == first;
+                if (!blanks && continuesRun(first, y, x)) {
+                    x = putRun(next, y, x, last, stale, only);
                     continue;
+                }
                 Cell c = next.at(x, y);
                 const bool wide = codes_.unicode && isWide(c.ch);
                 // A wide character whose right half would be the cell never written shows
@@ -745,7 +788,8 @@ void ScreenWriter::writeRow(const ScreenBuffer& next, int y, int only)
                 gapBytes += glyphBytes(c.ch).size();
                 ++gapEnd;
             }
-            if (gapEnd >= last || !sameStyle || cursorX_ != x || gapBytes > moveCost(y, gapEnd))
+            if (gapEnd >= last || !sameStyle || cursorX_ != x ||
+                (gapBytes > shortestMove_ && gapBytes > moveCost(y, gapEnd)))
                 break;
             for (; x < gapEnd; ++x)
                 putCell(next.at(x, y), y, x);
@@ -1305,7 +1349,8 @@ const std::string& ScreenWriter::update(const ScreenBuffer& next, bool placeCurs
         }
     }
     Scroll s;
-    nextHashed_ = !repeatScroll(next, s);
+    const bool repeated = repeatScroll(next, s);
+    nextHashed_ = !repeated;
     if (nextHashed_) {
         // A row the terminal shows as it stands keeps its hash: a comparison is cheaper.
         for (int y = 0; y < h; ++y)
@@ -1321,7 +1366,7 @@ const std::string& ScreenWriter::update(const ScreenBuffer& next, bool placeCurs
         // Moved: compared again, and beyond the box where cells outside it moved too.
         const bool keepsBox = s.left >= boxLeft_ && s.right < boxRight_;
         for (int y = s.top; y <= s.bottom; ++y) {
-            sameRow_[y] = false;
+            sameRow_[y] = repeated && scrollMatched_[y];
             inBox_[y] = inBox_[y] && keepsBox;
         }
     }

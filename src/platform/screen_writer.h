@@ -120,7 +120,7 @@ private:
         int left = -1, right = -1;  // the columns that move (left/right margins); -1: all
     };
     Scroll bestScroll(const ScreenBuffer& next);
-    bool repeatScroll(const ScreenBuffer& next, Scroll& s) const;
+    bool repeatScroll(const ScreenBuffer& next, Scroll& s);
     bool splitsWide(const ScreenBuffer& next, int top, int bottom, int lo, int hi) const;
     std::uint64_t shownHash(int y);
     std::pair<int, int> changedColumns(const ScreenBuffer& next, int top, int bottom, int first,
@@ -164,11 +164,13 @@ private:
     // the same line: c goes out as its bytes alone (putInRun).
     bool continuesRun(Cell c, int y, int x) const;
     void putInRun(Cell c, int y, int x);
+    int putRun(const ScreenBuffer& next, int y, int x, int last, bool stale, int only);
     std::string_view glyphBytes(Glyph g);
     bool glyphAlt(Glyph g) const { return g < kGlyphUnicode && codes_.glyphAlt[g]; }
     std::size_t moveCost(int y, int x) const;
 
     TerminalCodes codes_;
+    std::size_t shortestMove_;  // bytes of the shortest move along a row there can be
     ScreenBuffer shown_;
     std::vector<std::uint8_t> stale_;  // rows whose contents on the terminal are unknown
     std::vector<std::pair<std::uint64_t, int>> byHash_;  // bestScroll's known rows by hash
@@ -176,10 +178,11 @@ private:
     // A row's hash is found only when a search for a scroll needs it: the next line down
     // mostly repeats the last scroll, which is weighed without them.
     std::vector<std::uint64_t> shownHash_, nextHash_;
-    std::vector<std::uint8_t> hashed_;        // shownHash_ holds the row as the terminal shows it
-    bool nextHashed_ = false;                 // nextHash_ holds this update's rows
-    const ScreenBuffer* lastNext_ = nullptr;  // the last update's buffer, for `changed`
-    Scroll lastScroll_;                       // the last update's; shift 0: none
+    std::vector<std::uint8_t> hashed_;         // shownHash_ holds the row as the terminal shows it
+    bool nextHashed_ = false;                  // nextHash_ holds this update's rows
+    const ScreenBuffer* lastNext_ = nullptr;   // the last update's buffer, for `changed`
+    Scroll lastScroll_;                        // the last update's; shift 0: none
+    std::vector<std::uint8_t> scrollMatched_;  // repeatScroll's rows that match shifted
     // For each row, from findChanges on: the first and last columns that the terminal may show
     // otherwise than the update wants (only writes follow, which make cells right, so they
     // stay bounds); first -1: none.
