@@ -619,30 +619,43 @@ bool ScreenWriter::continuesRun(Cell c, int y, int x) const
 }
 
 // From (y, x), which continuesRun: the cells that go on in the same style and character
-// set, up to a cell the terminal shows already, `last`, where the run would wait to wrap, or
-// two blanks alike (which eraseBlanks may take). Returns the column after them.
+// set, up to a gap of cells the terminal shows already, `last`, where the run would wait to
+// wrap, or two blanks alike (which eraseBlanks may take). Returns the column after them.
 int ScreenWriter::putRun(const ScreenBuffer& next, int y, int x, int last, bool stale, int only)
 {
-    int stop = last;
     const int edge = !marginsNarrow() || pastMargins(x) ? shown_.width() - 1 : marginRight_;
-    stop = std::min(stop, edge);
+    const int stop = std::min(last, edge);
     const auto attr = static_cast<std::uint32_t>(style_);
     const Cell* from = &next.at(0, y);
     Cell* to = &shown_.at(0, y);
     const int start = x;
+    // Gathered here and appended at once: a string's append per cell costs more than the cell.
+    char bytes[256];
+    std::size_t n = 0;
     for (; x < stop; ++x) {
         const Cell c = from[x];
         if (c.attr != attr || c.ch >= kGlyphUnicode || codes_.glyphAlt[c.ch] != alt_ ||
-            (!stale && c == to[x]) || (only >= 0 && static_cast<int>(c.attr) != only) ||
-            (c.ch == ' ' && x + 1 < last && from[x + 1] == c))
+            (only >= 0 && static_cast<int>(c.attr) != only))
             break;
         const TerminalCodes::GlyphText& t = codes_.glyphs[c.ch];
-        if (t.size == 1)
-            out_.push_back(t.bytes[0]);
-        else
-            out_.append(t.bytes, t.size);
+        if (!stale && c == to[x]) {
+            // A cell shown already, between cells to write: rewritten where no move past it
+            // can be shorter (the space between two words).
+            if (t.size > shortestMove_ || x + 1 >= stop || from[x + 1] == to[x + 1] ||
+                (only >= 0 && static_cast<int>(from[x + 1].attr) != only))
+                break;
+        } else if (c.ch == ' ' && x + 1 < last && from[x + 1] == c) {
+            break;
+        }
+        if (n + sizeof t.bytes > sizeof bytes) {
+            out_.append(bytes, n);
+            n = 0;
+        }
+        std::memcpy(bytes + n, t.bytes, sizeof t.bytes);
+        n += t.size;
         to[x] = c;
     }
+    out_.append(bytes, n);
     cursorX_ += x - start;
     return x;
 }
