@@ -142,8 +142,17 @@ std::pair<int, int> ScreenWriter::changedColumns(const ScreenBuffer& next, int t
 
 bool ScreenWriter::cellsEqual(const ScreenBuffer& next, int y, int x, int count) const
 {
-    return count <= 0 || std::memcmp(&next.at(x, y), &shown_.at(x, y),
-                                     static_cast<std::size_t>(count) * sizeof(Cell)) == 0;
+    // A few cells (a frame's column beside the margins) are compared here, not in a call.
+    if (count <= 4) {
+        const Cell* a = count > 0 ? &next.at(x, y) : nullptr;
+        const Cell* b = count > 0 ? &shown_.at(x, y) : nullptr;
+        for (int i = 0; i < count; ++i)
+            if (!(a[i] == b[i]))
+                return false;
+        return true;
+    }
+    return std::memcmp(&next.at(x, y), &shown_.at(x, y),
+                       static_cast<std::size_t>(count) * sizeof(Cell)) == 0;
 }
 
 // A wide character across either edge of columns lo..hi, on the terminal or in the update:
@@ -153,6 +162,17 @@ bool ScreenWriter::splitsWide(const ScreenBuffer& next, int top, int bottom, int
     if (!codes_.unicode)
         return false;
     const int w = next.width();
+    // Mostly no cell at either edge holds a glyph beyond CP437 (wide ones and right halves are
+    // such glyphs): found without a branch per cell.
+    static const std::uint32_t beyondCp437 = Cell{0xFFFFFF & ~(kGlyphUnicode - 1), 0}.word();
+    const int before = std::max(lo - 1, 0), after = std::min(hi + 1, w - 1);
+    std::uint32_t any = 0;
+    for (int y = top; y <= bottom; ++y)
+        for (const ScreenBuffer* s : {&shown_, &next})
+            any |= s->at(before, y).word() | s->at(lo, y).word() | s->at(hi, y).word() |
+                   s->at(after, y).word();
+    if ((any & beyondCp437) == 0)
+        return false;
     for (int y = top; y <= bottom; ++y)
         for (const ScreenBuffer* b : {&shown_, &next}) {
             if (lo > 0 && (isWide(b->at(lo - 1, y).ch) || b->at(lo, y).ch == kWideRight))
