@@ -206,18 +206,40 @@ bool ScreenWriter::repeatScroll(const ScreenBuffer& next, Scroll& s)
     for (int y = p.top; y <= p.bottom; ++y)
         if (stale_[y])
             return false;
-    // Between margins, the columns beside them must need nothing; the margins then close in
-    // on the columns that do (a thumb that moved once widened them), as marginsFor would.
+    // Rows that match shifted show what the update wants once scrolled, unless cells beside
+    // the margins change: findChanges need not compare them again.
+    scrollMatched_.assign(static_cast<std::size_t>(next.height()), 1);
+    // Between margins, the columns beside them need nothing but on a row or two, in colours
+    // that the margins' edges do not have (a scroll bar's thumb, written where it stands): a
+    // column of the text changing there (a line number that now reaches it) wants wider
+    // margins. The margins close in on the columns that do change (a thumb that moved once
+    // widened them), as marginsFor would.
+    constexpr int kBesideRows = 2;
     if (p.left >= 0) {
         bool leftUsed = false, rightUsed = false;
+        int beside = 0;
         for (int y = p.top; y <= p.bottom; ++y) {
             if (sameRow_[y])
                 continue;
             const int from = inBox_[y] ? boxLeft_ : 0;
             const int to = inBox_[y] ? boxRight_ : next.width();
             if (!cellsEqual(next, y, from, left - from) ||
-                !cellsEqual(next, y, right + 1, to - right - 1))
-                return false;
+                !cellsEqual(next, y, right + 1, to - right - 1)) {
+                if (++beside > kBesideRows)
+                    return false;
+                scrollMatched_[y] = 0;
+                const std::uint32_t edges[] = {next.at(left, y).attr, next.at(right, y).attr};
+                auto besideText = [&](int x0, int x1) {
+                    for (int x = x0; x < x1; ++x) {
+                        const Cell c = next.at(x, y);
+                        if (!(c == shown_.at(x, y)) && (c.attr == edges[0] || c.attr == edges[1]))
+                            return true;
+                    }
+                    return false;
+                };
+                if (besideText(from, left) || besideText(right + 1, to))
+                    return false;
+            }
             leftUsed = leftUsed || !(next.at(left, y) == shown_.at(left, y));
             rightUsed = rightUsed || !(next.at(right, y) == shown_.at(right, y));
         }
@@ -240,12 +262,12 @@ bool ScreenWriter::repeatScroll(const ScreenBuffer& next, Scroll& s)
     const int from = k > 0 ? p.top : p.top - k;
     const int to = k > 0 ? p.bottom - k : p.bottom;
     long cost = scrollOverhead, misses = 0;
-    // Rows that match shifted show what the update wants once scrolled: findChanges need not
-    // compare them again.
-    scrollMatched_.assign(static_cast<std::size_t>(next.height()), 0);
+    for (int y = p.top; y <= p.bottom; ++y)
+        if (y < from || y > to)
+            scrollMatched_[y] = 0;
     for (int y = from; y <= to; ++y) {
         const long d = differ(y, y + k);
-        scrollMatched_[y] = d == 0;
+        scrollMatched_[y] = scrollMatched_[y] && d == 0;
         misses += d;
     }
     if (misses > 2L * (to - from + 1))
