@@ -61,6 +61,30 @@ constexpr Cell kUnknownCell{kGlyphMask, 0};
 constexpr long scrollOverhead = 16;
 // How many of the likeliest shifts are weighed cell by cell.
 constexpr int shiftCandidates = 2;
+// Other ways of writing an update are tried on small ones only: the trials' copies stay with
+// the process, which many readers add up.
+constexpr int kTrialCells = 1024;
+
+// The bands of rows worth scrolling by k, found in one pass (maximum subarray): new rows
+// y0..y take old rows y0+k..y+k, and gain(y) is what new row y gains (and the cells it needs
+// in place). take(y0, y, run, cells) is called for each band whose gain so far is positive.
+template <class Gain, class Take>
+void gainingBands(int from, int to, const Gain& gain, const Take& take)
+{
+    long run = 0, cells = 0;
+    int runStart = from;
+    for (int y = from; y <= to; ++y) {
+        if (run <= 0) {
+            run = cells = 0;
+            runStart = y;
+        }
+        const auto [g, c] = gain(y);
+        run += g;
+        cells += c;
+        if (run > 0)
+            take(runStart, y, run, cells);
+    }
+}
 
 }  // namespace
 
@@ -348,17 +372,8 @@ ScreenWriter::Scroll ScreenWriter::bestScroll(const ScreenBuffer& next)
         inPlace[y] = cost(y, y);
 
     for (const auto& [matches, k] : counts) {
-        long run = 0;
-        int runStart = 0;
-        for (int y = std::max(0, -k); y < std::min(h, h - k); ++y) {
-            if (run <= 0) {
-                run = 0;
-                runStart = y;
-            }
-            run += inPlace[y] - cost(y, y + k);
-            if (run <= 0)
-                continue;
-            // The band runStart..y (new rows) comes from runStart+k..y+k (old rows).
+        auto gain = [&, k = k](int y) { return std::pair{inPlace[y] - cost(y, y + k), 0L}; };
+        auto take = [&, k = k](int runStart, int y, long run, long) {
             Scroll s;
             s.shift = k;
             s.top = k > 0 ? runStart : runStart + k;
@@ -371,7 +386,8 @@ ScreenWriter::Scroll ScreenWriter::bestScroll(const ScreenBuffer& next)
                 best = s;
                 best.gain = total;
             }
-        }
+        };
+        gainingBands(std::max(0, -k), std::min(h, h - k) - 1, gain, take);
     }
     return best;
 }
@@ -1083,6 +1099,21 @@ void ScreenWriter::restoreSnapshot(const Snapshot& s)
     }
 }
 
+int ScreenWriter::changedCells(int limit) const
+{
+    int cells = 0;
+    for (std::size_t y = 0; y < changed_.size(); ++y) {
+        if (rowShown(static_cast<int>(y)))
+            continue;
+        if (stale_[y])
+            return -1;
+        cells += changed_[y].last - changed_[y].first + 1;
+        if (cells > limit)
+            return -1;
+    }
+    return cells;
+}
+
 void ScreenWriter::writeChanges(const ScreenBuffer& next)
 {
     if (!writeShorterOrder(next))
@@ -1096,30 +1127,27 @@ void ScreenWriter::writeChanges(const ScreenBuffer& next)
 // as bestScroll does; writeTryingScroll lets the bytes decide.
 bool ScreenWriter::bandScroll(const ScreenBuffer& next, Scroll& best)
 {
-    constexpr int kMaxCells = 1024;
     // Where rows change in more cells than this on the whole, the moves between them count
     // for little beside the cells.
     constexpr long kFewPerRow = 4;
     if (!codes_.leftRightMargins || !codes_.scrollUp || !codes_.scrollDown ||
-        !codes_.scrollRegion || !codes_.backColorErase || changedRows_ < 3)
+        !codes_.scrollRegion || !codes_.backColorErase || changedRows_ < 3 ||
+        changedCells(kTrialCells) < 0)
         return false;
     const int h = next.height(), w = next.width();
-    int top = -1, bottom = -1, lo = w, hi = -1, cells = 0;
+    int top = -1, bottom = -1, lo = w, hi = -1;
     long differing = 0;
     for (int y = 0; y < h; ++y) {
         if (rowShown(y))
             continue;
-        if (stale_[y])
-            return false;
         if (top < 0)
             top = y;
         bottom = y;
         const int from = changed_[y].first, count = changed_[y].last - from + 1;
         lo = std::min(lo, from);
         hi = std::max(hi, changed_[y].last);
-        cells += count;
         differing += differingCells(&next.at(from, y), &shown_.at(from, y), count);
-        if (cells > kMaxCells || differing > kFewPerRow * changedRows_)
+        if (differing > kFewPerRow * changedRows_)
             return false;
     }
     // A row the terminal may show otherwise is a changed row: from here on every row is known.
@@ -1178,18 +1206,11 @@ bool ScreenWriter::bandScroll(const ScreenBuffer& next, Scroll& best)
         // away, and the row brought in is written whole. Rows that need nothing in place gain
         // nothing. Taken only where it saves at least half the cells: a chance match of a few
         // cells is no list.
-        long run = 0, runCells = 0;
-        int runStart = 0;
-        for (int y = std::max(top, -k); y <= std::min(bottom, h - 1 - k); ++y) {
-            if (run <= 0) {
-                run = runCells = 0;
-                runStart = y;
-            }
-            const int inPlace = differ(y, y);
-            run += inPlace - differ(y, y + k);
-            runCells += inPlace;
-            if (run <= 0)
-                continue;
+        auto gain = [&](int y) {
+            const long inPlace = differ(y, y);
+            return std::pair{inPlace - differ(y, y + k), inPlace};
+        };
+        auto take = [&](int runStart, int y, long run, long runCells) {
             Scroll s;
             s.shift = k;
             s.top = k > 0 ? runStart : runStart + k;
@@ -1201,7 +1222,8 @@ bool ScreenWriter::bandScroll(const ScreenBuffer& next, Scroll& best)
             if (s.gain > best.gain && 2 * s.gain >= runCells &&
                 !splitsWide(next, s.top, s.bottom, left, right))
                 best = s;
-        }
+        };
+        gainingBands(std::max(top, -k), std::min(bottom, h - 1 - k), gain, take);
     }
     return best.gain > 0;
 }
@@ -1255,8 +1277,6 @@ bool ScreenWriter::writeShorterOrder(const ScreenBuffer& next)
 {
     constexpr int kMaxStyles = 6;
     constexpr std::size_t kPermutedStyles = 3;
-    // Small updates only: the trials' copies stay with the process, which many readers add up.
-    constexpr int kMaxCells = 1024;
     constexpr int kFewCells = 128;
     constexpr std::size_t kSwitchGuess = 10;  // colours and a move in bytes, roughly
     const int w = next.width(), h = next.height();
@@ -1265,16 +1285,9 @@ bool ScreenWriter::writeShorterOrder(const ScreenBuffer& next)
     trialFirst_.clear();
     if (changedRows_ < 2 || !codes_.cursorDown)
         return false;
-    int cells = 0;
-    for (int y = 0; y < h; ++y) {
-        if (rowShown(y))
-            continue;
-        if (stale_[y])
-            return false;
-        cells += changed_[y].last - changed_[y].first + 1;
-        if (cells > kMaxCells)
-            return false;
-    }
+    const int cells = changedCells(kTrialCells);
+    if (cells < 0)
+        return false;
     trialStyles_.clear();
     bool inForce = false;
     std::size_t switches = 0;  // changes of style, written row by row

@@ -138,6 +138,9 @@ private:
     void writeByStyle(const ScreenBuffer& next);
     bool writeShorterOrder(const ScreenBuffer& next);
     void writeChanges(const ScreenBuffer& next);
+    // The cells of the changed rows' spans; -1 where a changed row is unknown or they are
+    // more than `limit`.
+    int changedCells(int limit) const;
     bool bandScroll(const ScreenBuffer& next, Scroll& s);
     void writeTryingScroll(const ScreenBuffer& next, const Scroll& s);
     void writeInForce(const ScreenBuffer& next);
