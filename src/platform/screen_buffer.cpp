@@ -21,6 +21,12 @@ void ScreenBuffer::fill(Cell c)
         std::memcpy(static_cast<void*>(&cell), &w, sizeof w);
 }
 
+bool beyondCp437(std::uint32_t words)
+{
+    static const std::uint32_t mask = Cell{0xFFFFFF & ~(kGlyphUnicode - 1), 0}.word();
+    return (words & mask) != 0;
+}
+
 bool ScreenBuffer::settleWide(int fromRow, int toRow, int fromCol, int toCol)
 {
     bool changed = false;
@@ -29,11 +35,10 @@ bool ScreenBuffer::settleWide(int fromRow, int toRow, int fromCol, int toCol)
     for (int y = std::max(fromRow, 0); y < std::min(toRow, height_); ++y) {
         Cell* row = &at(0, y);
         // Most rows hold CP437 glyphs only: one pass that the compiler can do many cells at a time.
-        static const std::uint32_t beyondCp437 = Cell{0xFFFFFF & ~(kGlyphUnicode - 1), 0}.word();
         std::uint32_t any = 0;
         for (int x = first; x < end; ++x)
             any |= row[x].word();
-        if ((any & beyondCp437) == 0)
+        if (!beyondCp437(any))
             continue;
         // A right half just inside is whole with the left half before it, which was settled.
         int x = first;

@@ -35,6 +35,10 @@ struct Cell {
 };
 static_assert(sizeof(Cell) == 4);
 
+// Whether cells whose words were ORed together into `words` hold a glyph beyond CP437 (a wide
+// character, a right half, Unicode text): most rows hold none, found many cells at a time.
+bool beyondCp437(std::uint32_t words);
+
 class ScreenBuffer {
 public:
     ScreenBuffer() = default;

@@ -166,10 +166,12 @@ std::pair<int, int> ScreenWriter::changedColumns(const ScreenBuffer& next, int t
 
 bool ScreenWriter::cellsEqual(const ScreenBuffer& next, int y, int x, int count) const
 {
+    if (count <= 0)
+        return true;
     // A few cells (a frame's column beside the margins) are compared here, not in a call.
     if (count <= 4) {
-        const Cell* a = count > 0 ? &next.at(x, y) : nullptr;
-        const Cell* b = count > 0 ? &shown_.at(x, y) : nullptr;
+        const Cell* a = &next.at(x, y);
+        const Cell* b = &shown_.at(x, y);
         for (int i = 0; i < count; ++i)
             if (!(a[i] == b[i]))
                 return false;
@@ -186,16 +188,14 @@ bool ScreenWriter::splitsWide(const ScreenBuffer& next, int top, int bottom, int
     if (!codes_.unicode)
         return false;
     const int w = next.width();
-    // Mostly no cell at either edge holds a glyph beyond CP437 (wide ones and right halves are
-    // such glyphs): found without a branch per cell.
-    static const std::uint32_t beyondCp437 = Cell{0xFFFFFF & ~(kGlyphUnicode - 1), 0}.word();
+    // Mostly no cell at either edge holds a glyph beyond CP437: found without a branch per cell.
     const int before = std::max(lo - 1, 0), after = std::min(hi + 1, w - 1);
     std::uint32_t any = 0;
     for (int y = top; y <= bottom; ++y)
         for (const ScreenBuffer* s : {&shown_, &next})
             any |= s->at(before, y).word() | s->at(lo, y).word() | s->at(hi, y).word() |
                    s->at(after, y).word();
-    if ((any & beyondCp437) == 0)
+    if (!beyondCp437(any))
         return false;
     for (int y = top; y <= bottom; ++y)
         for (const ScreenBuffer* b : {&shown_, &next}) {
@@ -503,6 +503,19 @@ void ScreenWriter::applyScroll(const Scroll& s, const ScreenBuffer& next)
     // asked for.
     if (narrow)
         std::fill(hashed_.begin() + s.top, hashed_.begin() + s.bottom + 1, 0);
+}
+
+// The scroll on the terminal and on what the writer knows of it. The rows moved are compared
+// again, and beyond the box where cells outside it moved too, but for those that repeatScroll
+// found to match (`matched`).
+void ScreenWriter::scrollRows(const Scroll& s, const ScreenBuffer& next, bool matched)
+{
+    applyScroll(s, next);
+    const bool keepsBox = s.left >= boxLeft_ && s.right < boxRight_;
+    for (int y = s.top; y <= s.bottom; ++y) {
+        sameRow_[y] = matched && scrollMatched_[y];
+        inBox_[y] = inBox_[y] && keepsBox;
+    }
 }
 
 // Rows up from the region or below it stop at its top margin, rows down from the region or
@@ -1197,10 +1210,7 @@ bool ScreenWriter::bandScroll(const ScreenBuffer& next, Scroll& best)
         }
         const int n = right - left + 1;
         auto differ = [&](int y, int from) {
-            int d = 0;
-            for (int x = left; x <= right; ++x)
-                d += !(next.at(x, y) == shown_.at(x, from));
-            return d;
+            return differingCells(&next.at(left, y), &shown_.at(left, from), n);
         };
         // The band that gains most, as in bestScroll: new rows runStart..y come from rows k
         // away, and the row brought in is written whole. Rows that need nothing in place gain
@@ -1253,11 +1263,7 @@ void ScreenWriter::writeTryingScroll(const ScreenBuffer& next, const Scroll& s)
         setting += codes_.scrollRegion(s.top, s.bottom).size();
     if (marginLeft_ != s.left || marginRight_ != s.right)
         setting += codes_.leftRightMargins(s.left, s.right).size();
-    applyScroll(s, next);
-    for (int y = s.top; y <= s.bottom; ++y) {
-        sameRow_[y] = false;
-        inBox_[y] = inBox_[y] && s.left >= boxLeft_ && s.right < boxRight_;
-    }
+    scrollRows(s, next, false);
     findChanges(next);
     writeChanges(next);
     if (out_.size() - band_.outSize < plain + setting) {
@@ -1430,13 +1436,7 @@ const std::string& ScreenWriter::update(const ScreenBuffer& next, bool placeCurs
         marginsFor(s, next);
     if (s.gain > 0) {
         lastScroll_ = s;
-        applyScroll(s, next);
-        // Moved: compared again, and beyond the box where cells outside it moved too.
-        const bool keepsBox = s.left >= boxLeft_ && s.right < boxRight_;
-        for (int y = s.top; y <= s.bottom; ++y) {
-            sameRow_[y] = repeated && scrollMatched_[y];
-            inBox_[y] = inBox_[y] && keepsBox;
-        }
+        scrollRows(s, next, repeated);
     }
 
     findChanges(next);

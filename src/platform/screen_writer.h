@@ -128,6 +128,7 @@ private:
     // Cells x..x + count - 1 of row y show what the update wants (none to compare: true).
     bool cellsEqual(const ScreenBuffer& next, int y, int x, int count) const;
     void applyScroll(const Scroll& s, const ScreenBuffer& next);
+    void scrollRows(const Scroll& s, const ScreenBuffer& next, bool matched);
     // only >= 0: the changed cells in that style alone, the row's bounds left as they are.
     void writeRow(const ScreenBuffer& next, int y, int only = -1);
     template <class Differs>

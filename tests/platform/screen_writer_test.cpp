@@ -800,9 +800,11 @@ ScreenBuffer titleList(int top, int bar, int count = 20, int rows = 8)
         const std::uint8_t attr = item == bar ? 0x2F : 0x30;
         char title[40];
         std::snprintf(title, sizeof title, " Notice %02d of the staff", item + 1);
+        const int length = static_cast<int>(std::strlen(title));
         for (int x = 6; x < 39; ++x)
-            s.at(x, y) = Cell{static_cast<std::uint8_t>(x - 6 < static_cast<int>(std::strlen(title)) ? title[x - 6] : ' '), attr};
-        s.at(39, y) = Cell{static_cast<std::uint8_t>(i == bar * (rows - 1) / (count - 1) ? '#' : ':'), 0x13};
+            s.at(x, y) = Cell{static_cast<std::uint8_t>(x - 6 < length ? title[x - 6] : ' '), attr};
+        const bool thumb = i == bar * (rows - 1) / (count - 1);
+        s.at(39, y) = Cell{static_cast<std::uint8_t>(thumb ? '#' : ':'), 0x13};
     }
     return s;
 }
@@ -815,34 +817,34 @@ TEST(ScreenWriter, ScrollsTheColumnsThatMoveWhereWholeRowsDoNot)
     useMargins(narrow);
     FakeTerminal narrowTerm(50, 14), wholeTerm(50, 14);
     std::size_t narrowBytes = 0, wholeBytes = 0;
-    std::string last;
     for (int top = 0; top <= 10; ++top) {
         SCOPED_TRACE("top title " + std::to_string(top));
         const ScreenBuffer next = titleList(top, top + 7);
-        last = narrow.update(next);
-        narrowTerm.apply(last);
+        const std::string sent = narrow.update(next);
+        narrowTerm.apply(sent);
         ASSERT_TRUE(narrowTerm.screen == next) << picture(narrowTerm.screen);
         const std::string rows = whole.update(next);
         wholeTerm.apply(rows);
         ASSERT_TRUE(wholeTerm.screen == next) << picture(wholeTerm.screen);
         if (top == 0)
             continue;
-        narrowBytes += last.size();
+        narrowBytes += sent.size();
         wholeBytes += rows.size();
-        EXPECT_EQ(last.find("staff"), std::string::npos) << last;
+        EXPECT_EQ(sent.find("staff"), std::string::npos) << sent;
         // Like the scroll before it: the numbers' columns scroll (the bar's colours in
         // force), the bar's number changes, and the row brought in takes its number and a
         // blank in the list's colours.
         if (top == 3) {
-            EXPECT_EQ(last, "\x1b[S\b1\x1bM\b\b\x1b[30;43m10 ");
+            EXPECT_EQ(sent, "\x1b[S\b1\x1bM\b\b\x1b[30;43m10 ");
         }
     }
     EXPECT_LT(narrowBytes * 100, wholeBytes * 85) << narrowBytes << " against " << wholeBytes;
 }
 
 // The bar moves a title at a time, the list scrolls under it, and now and then the bar jumps,
-// the list moves by a part of a page or a stray cell changes: with margins and without, whichever columns scroll and whatever
-// they leave behind, the terminal ends up showing the buffer.
+// the list moves by a part of a page or a stray cell changes: with margins and without,
+// whichever columns scroll and whatever they leave behind, the terminal ends up showing the
+// buffer.
 TEST(ScreenWriter, RandomListMovesLeaveTheTerminalShowingTheBuffer)
 {
     for (bool margins : {true, false}) {
