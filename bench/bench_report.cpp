@@ -180,7 +180,7 @@ std::vector<Row> compare(std::vector<const RunResult*> tried,
         if (!runs[0] || !cpuOf(*runs[0]))
             continue;
         addRow(
-            name + " CPU us/key (3 x 1000)",
+            name + " CPU us/key (" + std::to_string(cpuRounds) + " x 1000)",
             [&](const RunResult& r) {
                 const CpuResult* c = cpuOf(r);
                 if (!c || c->usPerKey < 0)

@@ -66,8 +66,10 @@ struct UpdateResult {
     std::size_t floor = 0;
 };
 
-// Rounds of each CPU plan; the median round is reported.
-constexpr int cpuRounds = 3;
+// Rounds of each CPU plan; the median round is reported. A round swings by several
+// microseconds a key with what else the machine runs: three rounds' median does not settle a
+// difference of a few microseconds between programs, seven mostly do.
+constexpr int cpuRounds = 7;
 
 struct CpuResult {
     std::string name;

@@ -32,13 +32,23 @@ bool ScreenBuffer::settleWide(int fromRow, int toRow, int fromCol, int toCol)
     bool changed = false;
     const int first = std::max(fromCol, 1) - 1;
     const int end = std::min(toCol, width_ - 1) + 1;
-    for (int y = std::max(fromRow, 0); y < std::min(toRow, height_); ++y) {
-        Cell* row = &at(0, y);
-        // Most rows hold CP437 glyphs only: one pass that the compiler can do many cells at a time.
+    const int top = std::max(fromRow, 0), bottom = std::min(toRow, height_);
+    // Mostly no cell holds a glyph beyond CP437: found in one pass over all the rows, which
+    // the compiler does many cells at a time, and then row by row only where one does.
+    auto anyBeyond = [&](int from, int to) {
         std::uint32_t any = 0;
-        for (int x = first; x < end; ++x)
-            any |= row[x].word();
-        if (!beyondCp437(any))
+        for (int y = from; y < to; ++y) {
+            const Cell* row = &at(0, y);
+            for (int x = first; x < end; ++x)
+                any |= row[x].word();
+        }
+        return beyondCp437(any);
+    };
+    if (!anyBeyond(top, bottom))
+        return false;
+    for (int y = top; y < bottom; ++y) {
+        Cell* row = &at(0, y);
+        if (!anyBeyond(y, y + 1))
             continue;
         // A right half just inside is whole with the left half before it, which was settled.
         int x = first;

@@ -503,14 +503,20 @@ TEST(ScreenWriter, SettlingThePaintedColumnsAloneEndsAsSettlingTheWholeRow)
     // Columns written over: a left half, a right half, the first right half, two and a half.
     for (auto [from, to] : {std::pair{2, 3}, {3, 4}, {1, 2}, {4, 7}}) {
         SCOPED_TRACE(std::to_string(from) + ".." + std::to_string(to));
-        ScreenBuffer s(10, 1);
-        putText(s, 0, 0, U"\u4E2D\u6587\u5B57\u4E2D\u6587", 0x07);
-        for (int x = from; x < to; ++x)
-            s.at(x, 0).ch = 'x';
+        // Only the middle row holds wide characters: the rows of CP437 around it must not
+        // hide it.
+        ScreenBuffer s(10, 3);
+        putText(s, 0, 0, U"abcdefghij", 0x07);
+        putText(s, 0, 1, U"\u4E2D\u6587\u5B57\u4E2D\u6587", 0x07);
+        putText(s, 0, 2, U"klmnopqrst", 0x07);
+        for (int y = 0; y < 3; ++y)
+            for (int x = from; x < to; ++x)
+                s.at(x, y).ch = 'x';
         ScreenBuffer whole = s;
         whole.settleWide();
-        EXPECT_TRUE(s.settleWide(0, 1, from, to));
-        EXPECT_EQ(s.rowUtf8(0), whole.rowUtf8(0));
+        EXPECT_TRUE(s.settleWide(0, 3, from, to));
+        for (int y = 0; y < 3; ++y)
+            EXPECT_EQ(s.rowUtf8(y), whole.rowUtf8(y));
     }
 }
 
