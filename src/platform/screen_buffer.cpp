@@ -33,8 +33,10 @@ bool ScreenBuffer::settleWide(int fromRow, int toRow, int fromCol, int toCol)
     const int first = std::max(fromCol, 1) - 1;
     const int end = std::min(toCol, width_ - 1) + 1;
     const int top = std::max(fromRow, 0), bottom = std::min(toRow, height_);
-    // Mostly no cell holds a glyph beyond CP437: found in one pass over all the rows, which
-    // the compiler does many cells at a time, and then row by row only where one does.
+    // Mostly no cell holds a glyph beyond CP437: found row by row, many cells at a time. A
+    // column or two (the edges of a band that moved) are passed over in one go for all the
+    // rows, since each row's pass would cost more than its few cells.
+    constexpr int kFewColumns = 4;
     auto anyBeyond = [&](int from, int to) {
         std::uint32_t any = 0;
         for (int y = from; y < to; ++y) {
@@ -44,7 +46,7 @@ bool ScreenBuffer::settleWide(int fromRow, int toRow, int fromCol, int toCol)
         }
         return beyondCp437(any);
     };
-    if (!anyBeyond(top, bottom))
+    if (end - first <= kFewColumns && !anyBeyond(top, bottom))
         return false;
     for (int y = top; y < bottom; ++y) {
         Cell* row = &at(0, y);
