@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages that building and testing Quillory need, when they are missing.
 set -e
-packages="g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev dpkg-dev"
+packages="g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev dpkg-dev openssh-server"
 [ -n "$QUILLORY_EXTRA_PACKAGES" ] && packages="$packages $QUILLORY_EXTRA_PACKAGES"
 missing=""
 for p in $packages; do
