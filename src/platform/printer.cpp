@@ -1,5 +1,6 @@
 #include "platform/printer.h"
 
+#include "platform/command_words.h"
 #include "platform/executable_search.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <optional>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -197,29 +199,12 @@ bool namesDosDevice(const std::string& path)
 
 bool fromSetting(const Settings& s) { return !s.printer.empty() && !namesDosDevice(s.printer); }
 
-std::vector<std::string> splitAtBlanks(const std::string& s)
-{
-    std::vector<std::string> words;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
-            ++i;
-        std::size_t start = i;
-        while (i < s.size() && s[i] != ' ' && s[i] != '\t')
-            ++i;
-        if (i > start)
-            words.push_back(s.substr(start, i - start));
-    }
-    return words;
-}
-
 // Starts the command without a shell, its standard input reading from `fd`, its output and
 // errors going to /dev/null so that nothing reaches the screen. Returns 0, or the reason it
 // could not be started as an error number.
-int spawnCommand(const std::string& commandLine, const std::string& searchPath, int& fd,
+int spawnCommand(std::vector<std::string> words, const std::string& searchPath, int& fd,
                  pid_t& child)
 {
-    std::vector<std::string> words = splitAtBlanks(commandLine);
     if (words.empty())
         return ENOENT;
     // Looked up in the settings' search path; a name with a slash is a path as it stands.
@@ -351,9 +336,12 @@ std::string PrinterStream::open(const Settings& s, const FileIdentity* source)
     auto start = [&](const std::string& commandLine) {
         const std::size_t first = commandLine.find_first_not_of(" \t");
         command_ = first == std::string::npos ? "" : commandLine.substr(first);
+        std::optional<std::vector<std::string>> words = commandWords(command_);
         if (command_.empty())
             problem = "No printer command after |: set QUILLORY_PRINTER";
-        else if (int err = spawnCommand(command_, s.searchPath, fd_, child_))
+        else if (!words)
+            problem = "Cannot start printer command " + command_ + ": a quote is not closed";
+        else if (int err = spawnCommand(std::move(*words), s.searchPath, fd_, child_))
             problem = "Cannot start printer command " + command_ + ": " + std::strerror(err);
     };
     if (target[0] == '|') {

@@ -1,9 +1,9 @@
 #pragma once
 // The printer device "LPT1". On Linux it resolves, by the settings, to in this order:
 //   the setting QUILLORY_PRINTER: a path (a device, a FIFO, or a file that each copy is
-//     appended to), or "|command args",
-//     run without a shell with the bytes on its standard input and its output kept off the
-//     screen;
+//     appended to), or "|command args" with words quoted as a shell quotes them (see
+//     command_words.h), run without a shell with the bytes on its standard input and its
+//     output kept off the screen;
 //   the printer device (/dev/lp0) when it exists; when the user may not write to it, the
 //     spooler instead if there is one;
 //   the spooler `lp` when it is on the search path.

@@ -158,6 +158,21 @@ TEST_F(PrinterTest, CommandArgumentsAreNotSeenByAShell)
     EXPECT_EQ(fileBytes(out), "x");
 }
 
+// Quoted words reach the command as one argument each, unexpanded.
+TEST_F(PrinterTest, QuotedWordsAreOneArgumentEach)
+{
+    const std::string out = dir_ + "/copy $HOME.txt";
+    target("|sh -c \"cat > '" + out + "'\"");
+    ASSERT_TRUE(print("a\n"));
+    EXPECT_EQ(fileBytes(out), "a\r\n");
+
+    const std::string args = dir_ + "/args";
+    target("|" + script("args", "printf '[%s]' \"$@\" > " + args + "; cat > /dev/null") +
+           " -t \"Staff notice\" 'it''s' a\\ b \"\" $HOME");
+    ASSERT_TRUE(print("x"));
+    EXPECT_EQ(fileBytes(args), "[-t][Staff notice][its][a b][][$HOME]");
+}
+
 // Every way the open can fail is told to the user with the reason; nothing is opened then.
 TEST_F(PrinterTest, TargetsThatCannotBeOpenedSayWhy)
 {
@@ -178,6 +193,8 @@ TEST_F(PrinterTest, TargetsThatCannotBeOpenedSayWhy)
          "Cannot start printer command /no/such/program: No such file or directory"},
         {"|no-such-program -x",
          "Cannot start printer command no-such-program -x: No such file or directory"},
+        {"|lp -t \"Staff notice", "Cannot start printer command lp -t \"Staff notice: a quote "
+                                  "is not closed"},
         {"|", "No printer command after |: set QUILLORY_PRINTER"},
         {"|   ", "No printer command after |: set QUILLORY_PRINTER"},
         // No setting, no device and no spooler.
