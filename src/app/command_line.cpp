@@ -73,7 +73,8 @@ void printHelp(std::FILE* out)
                "  QUILLORY_PRINTER_TIMEOUT_MS=N\n"
                "                  milliseconds a printer may take nothing before it has failed\n"
                "                  (10000)\n"
-               "  QUILLORY_CHARSET=cp437|utf-8|latin1|auto\n"
+               "  QUILLORY_CHARSET=cp437|utf-8|latin1|auto (any case; also utf8, latin-1,\n"
+               "                  iso-8859-1, iso8859-1, cp1252, windows-1252)\n"
                "                  the character set of bulletins, titles and banner lines\n"
                "                  (cp437; latin1 with Windows-1252 in 0x80-0x9F; auto: UTF-8\n"
                "                  for a file that is valid UTF-8 with a multi-byte character,\n"
@@ -83,6 +84,9 @@ void printHelp(std::FILE* out)
                "  QUILLORY_TODAY=YYYYMMDD\n"
                "                  take that day as today\n"
                "  NO_COLOR        show the screen without colours\n"
-               "  ESCDELAY=N      milliseconds to wait after Esc for the rest of a key (25)\n",
+               "  ESCDELAY=N      milliseconds to wait after Esc for the rest of a key (25)\n"
+               "\n"
+               "A value that is not understood is named when the screen opens (and by --check);\n"
+               "the default is used.\n",
                out);
 }

@@ -9,6 +9,7 @@
 #include "config/config_file_name.h"
 #include "platform/clock.h"
 #include "platform/settings.h"
+#include "platform/startup_notices.h"
 #include "platform/terminal_driver.h"
 #include "platform/tty_driver.h"
 
@@ -52,8 +53,8 @@ int main(int argc, char** argv)
         if (!pathFits(command.configPath))
             return 1;
         const platform::Settings& s = platform::settings();
-        const int status =
-            checkConfiguration(command.configPath, platform::todayYYYYMMDD(s), s.charset, stdout);
+        const int status = checkConfiguration(command.configPath, platform::todayYYYYMMDD(s),
+                                              s.charset, stdout, s.notUnderstood);
         return finishOutput() != 0 ? 1 : status;
     }
     case CommandLine::Action::Run: break;
@@ -68,6 +69,8 @@ int main(int argc, char** argv)
         return 1;
     }
     platform::setTerminal(terminal.get());
+    for (const std::string& notice : platform::settings().notUnderstood)
+        platform::addStartupNotice(notice);
     // For the terminal tests: every paint of part of the screen is compared with a whole one,
     // and a difference stops the program (it aborts, naming the cell).
     if (const char* check = std::getenv("QUILLORY_CHECK_PAINTS"); check && *check)

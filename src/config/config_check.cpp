@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/config_reader.h"
+#include "platform/clock.h"
 #include "platform/dos_text_file.h"
 
 namespace {
@@ -15,16 +16,6 @@ std::string date(std::int32_t yyyymmdd)
     std::snprintf(s, sizeof s, "%04d-%02d-%02d", static_cast<int>(yyyymmdd / 10000),
                   static_cast<int>(yyyymmdd / 100 % 100), static_cast<int>(yyyymmdd % 100));
     return s;
-}
-
-bool realDate(std::int32_t yyyymmdd)
-{
-    const int y = yyyymmdd / 10000, m = yyyymmdd / 100 % 100, d = yyyymmdd % 100;
-    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (m < 1 || m > 12 || d < 1)
-        return false;
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    return d <= days[m - 1] + (m == 2 && leap);
 }
 
 // A field's text in quotes, as UTF-8: control bytes (and bytes that are not text in the
@@ -65,8 +56,9 @@ const char* const fieldNames[5] = {"the file name", "the title", "the code", "pa
 
 class Report {
 public:
-    Report(const char* path, std::int32_t today, platform::Charset charset, std::FILE* out)
-        : path_(path), today_(today), charset_(charset), out_(out)
+    Report(const char* path, std::int32_t today, platform::Charset charset, std::FILE* out,
+           const std::vector<std::string>& notices)
+        : path_(path), today_(today), charset_(charset), out_(out), notices_(notices)
     {}
 
     void record(const ConfigRecord& r);
@@ -84,11 +76,18 @@ private:
     }
     std::string fields(const ConfigRecord& r) const;
     std::string faultText(const ConfigRecord& r) const;
+    void endSummary()
+    {
+        for (const std::string& n : notices_)
+            std::fprintf(out_, "; %s", n.c_str());
+        std::fputc('\n', out_);
+    }
 
     const char* path_;
     std::int32_t today_;
     platform::Charset charset_;
     std::FILE* out_;
+    const std::vector<std::string>& notices_;
     int listed_ = 0, expired_ = 0, notYet_ = 0, notListed_ = 0, warnings_ = 0;
     bool unopenable_ = false;
 };
@@ -197,12 +196,14 @@ void Report::record(const ConfigRecord& r)
             warn(r.line, std::string(fieldNames[i]) + " is cut: it runs past its " +
                              std::to_string(budgets[i]) + (budgets[i] == 1 ? " byte" : " bytes") +
                              ", and what follows is read as " + leftTo[i]);
-    if (r.fieldsRead >= 4 && !realDate(r.first))
+    if (r.fieldsRead >= 4 && !platform::isRealDate(r.first))
         warn(r.line, "param1 " + quoted(t.recParam1, charset_) +
                          " is not a real date (it counts as " + date(r.first) + ")");
-    if (r.fieldsRead >= 5 && !realDate(r.last))
+    if (r.fieldsRead >= 5 && !platform::isRealDate(r.last))
         warn(r.line, "param2 " + quoted(t.recParam2, charset_) +
                          " is not a real date (it counts as " + date(r.last) + ")");
+    if (r.fieldsRead >= 5 && r.last < r.first)
+        warn(r.line, "never listed: the last day is before the first");
     if (r.state == State::listed) {
         platform::DosTextFile file;
         if (int err = file.open(t.recFileName); err != 0) {
@@ -221,26 +222,28 @@ int Report::finish(const ConfigRead& read)
         std::fprintf(
             out_,
             "%s: error: the file cannot be opened (%s); the list shows the error box \"Error on "
-            "Open\", \"Line No: %d\" and the program ends\n",
+            "Open\", \"Line No: %d\" and the program ends",
             path_, std::strerror(read.fault->status), static_cast<int>(read.fault->status));
+        endSummary();
         return 1;
     }
     std::fprintf(out_, "%s: today %s: %d listed, %d expired, %d not yet current", path_,
                  date(today_).c_str(), listed_, expired_, notYet_);
     if (notListed_ > 0)
         std::fprintf(out_, ", %d not listed (20 already listed)", notListed_);
-    std::fprintf(out_, "; %s, %d warning%s\n",
+    std::fprintf(out_, "; %s, %d warning%s",
                  read.fault ? "the list ends in an error box" : "no error box", warnings_,
                  warnings_ == 1 ? "" : "s");
+    endSummary();
     return read.fault || unopenable_ ? 1 : 0;
 }
 
 }  // namespace
 
 int checkConfiguration(const char* path, std::int32_t today, platform::Charset charset,
-                       std::FILE* out)
+                       std::FILE* out, const std::vector<std::string>& notices)
 {
-    Report report(path, today, platform::charsetForFile(charset, path), out);
+    Report report(path, today, platform::charsetForFile(charset, path), out, notices);
     const ConfigRead read =
         readConfig(path, today, [&](const ConfigRecord& r) { report.record(r); });
     return report.finish(read);

@@ -11,6 +11,7 @@
 #include "framework/menu_bar.h"
 #include "framework/status_line.h"
 #include "platform/printer.h"
+#include "platform/startup_notices.h"
 #include "platform/terminal_driver.h"
 
 TProgram* TProgram::application = nullptr;
@@ -143,6 +144,9 @@ void TProgram::getEvent(TEvent& event)
         event = pending_;
         pending_.what = evNothing;
     } else if (platform::TerminalDriver* t = platform::terminal()) {
+        // The first wait shows the notices of the start, each until a key takes it away.
+        for (const std::string& notice : platform::takeStartupNotices())
+            systemMessageLine(notice.c_str());
         TEventQueue::Hooks hooks;
         hooks.beforeWait = [this] { paintScreen(); };
         hooks.resized = [this](int w, int h) { setScreenSize(w, h); };

@@ -11,6 +11,8 @@ namespace platform {
 [[nodiscard]] std::int32_t todayYYYYMMDD(const Settings& s);
 // The same with the settings of this run.
 [[nodiscard]] std::int32_t todayYYYYMMDD();
+// Whether year * 10000 + month * 100 + day names a day of the Gregorian calendar.
+[[nodiscard]] bool isRealDate(std::int32_t yyyymmdd);
 // Fixes the date of this run's settings; 0 goes back to the system clock.
 void setToday(std::int32_t yyyymmdd);
 

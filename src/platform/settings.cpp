@@ -1,6 +1,10 @@
 #include "platform/settings.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
+
+#include "platform/clock.h"
 
 namespace platform {
 
@@ -15,14 +19,58 @@ const char* variable(const char* name)
     return s && *s ? s : nullptr;
 }
 
-// A whole decimal number within [low, high], or `fallback`.
-long number(const char* s, long low, long high, long fallback)
+// A whole decimal number within [low, high], or none.
+std::optional<long> number(const char* s, long low, long high)
 {
-    if (!s)
-        return fallback;
     char* end = nullptr;
     long v = std::strtol(s, &end, 10);
-    return *end == '\0' && v >= low && v <= high ? v : fallback;
+    if (*end == '\0' && v >= low && v <= high)
+        return v;
+    return std::nullopt;
+}
+
+// The variable as it was set, for a notice: bytes other than printable ASCII spelled out,
+// and a long value cut.
+std::string shown(const char* name, const char* value)
+{
+    constexpr std::size_t longest = 40;
+    std::string s = std::string(name) + "=";
+    std::size_t i = 0;
+    for (; value[i] && i < longest; ++i) {
+        const auto b = static_cast<unsigned char>(value[i]);
+        if (b >= 0x20 && b < 0x7F && b != '\\') {
+            s += static_cast<char>(b);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", b);
+            s += hex;
+        }
+    }
+    return value[i] ? s + "..." : s;
+}
+
+// Sets `field` from the variable when it is set and `parse` takes it; a value it does not
+// take is told, with what is used instead.
+template <class T, class Parse>
+void take(Settings& s, const char* name, T& field, Parse parse, const char* instead)
+{
+    const char* v = variable(name);
+    if (!v)
+        return;
+    if (std::optional<T> value = parse(v))
+        field = *value;
+    else
+        s.notUnderstood.push_back(shown(name, v) + " is not understood: " + instead);
+}
+
+template <class T>
+auto inRange(long low, long high)
+{
+    return [low, high](const char* v) -> std::optional<T> {
+        if (std::optional<long> n = number(v, low, high))
+            return static_cast<T>(*n);
+        return std::nullopt;
+    };
 }
 
 }  // namespace
@@ -32,16 +80,23 @@ Settings Settings::fromEnvironment()
     Settings s;
     if (const char* v = variable("QUILLORY_PRINTER"))
         s.printer = v;
-    s.printerTimeoutMs = static_cast<int>(
-        number(variable("QUILLORY_PRINTER_TIMEOUT_MS"), 1, 24L * 3600 * 1000, s.printerTimeoutMs));
+    take(s, "QUILLORY_PRINTER_TIMEOUT_MS", s.printerTimeoutMs, inRange<int>(1, 24L * 3600 * 1000),
+         "10000 ms is used");
     // An unset PATH keeps the default; a set one is taken as it stands, even empty.
     if (const char* v = std::getenv("PATH"))
         s.searchPath = v;
-    s.today = static_cast<std::int32_t>(number(variable("QUILLORY_TODAY"), 10000101, 99991231, 0));
-    s.escapeDelayMs = static_cast<int>(number(variable("ESCDELAY"), 0, 10000, s.escapeDelayMs));
-    if (const char* v = variable("QUILLORY_CHARSET"))
-        s.charset = charsetFromName(v).value_or(s.charset);
-    s.tabs = static_cast<int>(number(variable("QUILLORY_TABS"), 0, 16, s.tabs));
+    take(
+        s, "QUILLORY_TODAY", s.today,
+        [](const char* v) -> std::optional<std::int32_t> {
+            std::optional<long> n = number(v, 10000101, 99991231);
+            if (n && isRealDate(static_cast<std::int32_t>(*n)))
+                return static_cast<std::int32_t>(*n);
+            return std::nullopt;
+        },
+        "the system's date is used");
+    take(s, "ESCDELAY", s.escapeDelayMs, inRange<int>(0, 10000), "25 ms is used");
+    take(s, "QUILLORY_CHARSET", s.charset, charsetFromName, "code page 437 is used");
+    take(s, "QUILLORY_TABS", s.tabs, inRange<int>(0, 16), "a tab shows as one glyph");
     return s;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/text_decoding.h"
 
@@ -33,6 +34,9 @@ struct Settings {
     // QUILLORY_TABS: a tab shows as blanks to the next multiple of this many columns (1..16);
     // 0 shows it as one cell with its CP437 glyph.
     int tabs = 0;
+    // What fromEnvironment did not understand, one text a variable, in ASCII:
+    // "QUILLORY_TABS=99 is not understood: a tab shows as one glyph".
+    std::vector<std::string> notUnderstood;
 
     // The defaults above, with each variable that is set and well formed in their place.
     static Settings fromEnvironment();

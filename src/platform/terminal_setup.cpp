@@ -36,7 +36,11 @@ bool loadTerminal(TerminalSetup& setup, std::string& error)
     setup.unicode = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
 
     const char* termEnv = std::getenv("TERM");
-    const std::string termName = termEnv && *termEnv ? termEnv : "(unset)";
+    if (!termEnv || !*termEnv) {
+        error = "TERM is not set: name the terminal type, for example TERM=xterm-256color";
+        return false;
+    }
+    const std::string termName = termEnv;
     int status = 0;
     if (setupterm(nullptr, STDOUT_FILENO, &status) != 0) {
         error = status == -1 ? "no terminfo database was found"

@@ -146,7 +146,9 @@ std::optional<Charset> charsetFromName(std::string_view name)
         return Charset::Cp437;
     if (n == "utf-8" || n == "utf8")
         return Charset::Utf8;
-    if (n == "latin1")
+    // Windows-1252 is what ISO 8859-1 files really hold in 0x80..0x9F, and Latin1 reads it.
+    if (n == "latin1" || n == "latin-1" || n == "iso-8859-1" || n == "iso8859-1" || n == "cp1252" ||
+        n == "windows-1252")
         return Charset::Latin1;
     if (n == "auto")
         return Charset::Auto;

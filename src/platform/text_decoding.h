@@ -20,7 +20,8 @@ enum class Charset : std::uint8_t {
     Auto,    // per file: UTF-8 when it is valid UTF-8 with a multi-byte character, else CP437
 };
 
-// "cp437", "utf-8" (or "utf8"), "latin1", "auto", in any case; nothing for another name.
+// "cp437", "utf-8" (or "utf8"), "latin1" (or "latin-1", "iso-8859-1", "iso8859-1", "cp1252",
+// "windows-1252"), "auto", in any case; nothing for another name.
 std::optional<Charset> charsetFromName(std::string_view name);
 
 // One character of text, as decoded from the front of a byte string.

@@ -22,12 +22,13 @@ struct Case {
     platform::Charset charset = platform::Charset::Cp437;
 };
 
-std::string run(const char* path, platform::Charset charset, int& status)
+std::string run(const char* path, platform::Charset charset, int& status,
+                const std::vector<std::string>& notices = {})
 {
     char* buffer = nullptr;
     std::size_t size = 0;
     std::FILE* out = open_memstream(&buffer, &size);
-    status = checkConfiguration(path, today, charset, out);
+    status = checkConfiguration(path, today, charset, out, notices);
     std::fclose(out);
     std::string text(buffer, size);
     std::free(buffer);
@@ -89,12 +90,35 @@ TEST(ConfigCheck, ReportsEachRecordAsTheListReadsIt)
          {},
          "C.DAT:1: \"A.TXT\" \"Odd\" from 2000-01-01 to 1999-13-99: expired\n"
          "C.DAT:1: warning: param2 \"991399\" is not a real date (it counts as 1999-13-99)\n"
+         "C.DAT:1: warning: never listed: the last day is before the first\n"
          "C.DAT:2: \"B.TXT\" \"Empty\" from 2000-00-00 to 2092-12-31: listed\n"
          "C.DAT:2: warning: param1 \"\" is not a real date (it counts as 2000-00-00)\n"
          "C.DAT:2: warning: \"B.TXT\" cannot be opened (No such file or directory): choosing it shows the "
          "error box \"Cannot open file: ...\", \"Error No: 2\" and the program ends\n"
-         "C.DAT: today 2026-12-22: 1 listed, 1 expired, 0 not yet current; no error box, 3 warnings\n",
+         "C.DAT: today 2026-12-22: 1 listed, 1 expired, 0 not yet current; no error box, 4 warnings\n",
          1},
+        {"29 February only in a leap year, 2000 and 2092 among them",
+         "A.TXT,Leap,R,000229,920229\nB.TXT,Leap,R,960229,270229\nC.TXT,Not,R,260229,930229\n",
+         {"A.TXT"},
+         "C.DAT:1: \"A.TXT\" \"Leap\" from 2000-02-29 to 2092-02-29: listed\n"
+         "C.DAT:2: \"B.TXT\" \"Leap\" from 1996-02-29 to 2027-02-29: listed\n"
+         "C.DAT:2: warning: param2 \"270229\" is not a real date (it counts as 2027-02-29)\n"
+         "C.DAT:2: warning: \"B.TXT\" cannot be opened (No such file or directory): choosing it shows the "
+         "error box \"Cannot open file: ...\", \"Error No: 2\" and the program ends\n"
+         "C.DAT:3: \"C.TXT\" \"Not\" from 2026-02-29 to 1993-02-29: expired\n"
+         "C.DAT:3: warning: param1 \"260229\" is not a real date (it counts as 2026-02-29)\n"
+         "C.DAT:3: warning: param2 \"930229\" is not a real date (it counts as 1993-02-29)\n"
+         "C.DAT:3: warning: never listed: the last day is before the first\n"
+         "C.DAT: today 2026-12-22: 2 listed, 1 expired, 0 not yet current; no error box, 5 warnings\n",
+         1},
+        {"the last day before the first, and on it",
+         "A.TXT,Backwards,R,270101,261231\nB.TXT,One day,R,261222,261222\n",
+         {"B.TXT"},
+         "C.DAT:1: \"A.TXT\" \"Backwards\" from 2027-01-01 to 2026-12-31: not yet current\n"
+         "C.DAT:1: warning: never listed: the last day is before the first\n"
+         "C.DAT:2: \"B.TXT\" \"One day\" from 2026-12-22 to 2026-12-22: listed\n"
+         "C.DAT: today 2026-12-22: 1 listed, 0 expired, 1 not yet current; no error box, 1 warning\n",
+         0},
         {"a bad code ends the reading",
          "A.TXT,Good,R,000101,921231\nB.TXT,Bad,r,000101,921231\nC.TXT,Never,R,000101,921231\n",
          {"A.TXT"},
@@ -231,6 +255,25 @@ TEST(ConfigCheck, AMissingConfigurationIsTheOpenErrorBox)
         "NONE.DAT: error: the file cannot be opened (No such file or directory); the list shows the error "
         "box \"Error on Open\", \"Line No: 2\" and the program ends\n");
     EXPECT_EQ(status, 1);
+}
+
+TEST(ConfigCheck, TheSummaryNamesTheSettingsNotUnderstood)
+{
+    ScratchDir dir;
+    dir.write("C.DAT", "A.TXT,One,R,000101,921231\n");
+    dir.write("A.TXT", "text\n");
+    const std::vector<std::string> notices = {"X=1 is not understood: 2 is used",
+                                              "Y=3 is not understood: 4 is used"};
+    int status = -1;
+    EXPECT_EQ(run("C.DAT", platform::Charset::Cp437, status, notices),
+              "C.DAT:1: \"A.TXT\" \"One\" from 2000-01-01 to 2092-12-31: listed\n"
+              "C.DAT: today 2026-12-22: 1 listed, 0 expired, 0 not yet current; no error box, 0 "
+              "warnings; X=1 is not understood: 2 is used; Y=3 is not understood: 4 is used\n");
+    EXPECT_EQ(status, 0) << "a setting not understood is no fault of the configuration";
+    EXPECT_EQ(run("NONE.DAT", platform::Charset::Cp437, status, {notices[0]}),
+              "NONE.DAT: error: the file cannot be opened (No such file or directory); the list "
+              "shows the error box \"Error on Open\", \"Line No: 2\" and the program ends; X=1 is "
+              "not understood: 2 is used\n");
 }
 
 }  // namespace

@@ -106,6 +106,27 @@ TEST_F(CommandLineTest, CheckReportsWithoutATerminalAndSaysByItsStatus)
     EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
 }
 
+TEST_F(CommandLineTest, CheckNamesTheSettingsItDidNotUnderstandAndKeepsTheirDefaults)
+{
+    // 29 February 2100 is no day (a year divisible by 100 but not by 400 is no leap year):
+    // the system's date is taken instead.
+    writeFile("QXDATA.DAT", configRecord("A.TXT", "Here", "000101", "921231"));
+    writeFile("A.TXT", "text\n");
+    PlainRun r = run({"--check"}, {"QUILLORY_TODAY=21000229", "QUILLORY_CHARSET=ebcdic"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    const std::string summary =
+        "no error box, 0 warnings; QUILLORY_TODAY=21000229 is not understood: the system's date "
+        "is used; QUILLORY_CHARSET=ebcdic is not understood: code page 437 is used\n";
+    EXPECT_NE(r.out.find("listed\nQXDATA.DAT: today 20"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("today 2100"), std::string::npos) << r.out;
+    ASSERT_GE(r.out.size(), summary.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - summary.size()), summary) << r.out;
+    // A real leap day is taken.
+    r = run({"--check"}, {"QUILLORY_TODAY=20000229"});
+    EXPECT_NE(r.out.find("today 2000-02-29: 1 listed"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("not understood"), std::string::npos) << r.out;
+}
+
 TEST_F(CommandLineTest, CheckWithTwoFilesIsAUsageError)
 {
     PlainRun r = run({"--check", "A.DAT", "B.DAT"});
