@@ -86,6 +86,19 @@ void gainingBands(int from, int to, const Gain& gain, const Take& take)
     }
 }
 
+// Terminals take left and right margins only with the left one left of the right one (a
+// single column would be refused, and the whole width scroll): one column scrolls with a
+// neighbour.
+void twoColumnsAtLeast(int& left, int& right, int width)
+{
+    if (left != right || width < 2)
+        return;
+    if (right + 1 < width)
+        ++right;
+    else
+        --left;
+}
+
 }  // namespace
 
 ScreenWriter::ScreenWriter(TerminalCodes&& codes) : codes_(std::move(codes))
@@ -138,7 +151,8 @@ void ScreenWriter::marginsFor(Scroll& s, const ScreenBuffer& next) const
     for (int y = s.top; y <= s.bottom; ++y)
         if (stale_[y])
             return;
-    const auto [lo, hi] = changedColumns(next, s.top, s.bottom, 0, w - 1);
+    auto [lo, hi] = changedColumns(next, s.top, s.bottom, 0, w - 1);
+    twoColumnsAtLeast(lo, hi, w);
     if (hi < lo || (lo == 0 && hi == w - 1) || splitsWide(next, s.top, s.bottom, lo, hi))
         return;
     s.left = lo;
@@ -271,6 +285,7 @@ bool ScreenWriter::repeatScroll(const ScreenBuffer& next, Scroll& s)
             std::tie(left, right) = changedColumns(next, p.top, p.bottom, left, right);
             if (right < left)
                 return false;
+            twoColumnsAtLeast(left, right, next.width());
         }
     }
     const int n = right - left + 1;
@@ -1200,6 +1215,7 @@ bool ScreenWriter::bandScroll(const ScreenBuffer& next, Scroll& best)
         if (right + 1 < w && right + 1 - lo < static_cast<int>(bandColumns_.size()) &&
             column(right + 1).first == 0 && column(right + 1).second <= 1)
             ++right;
+        twoColumnsAtLeast(left, right, w);
         // The last scroll's margins, where they hold these columns and a few more: setting
         // margins again costs more than the cells.
         const Scroll& p = lastScroll_;
