@@ -1,10 +1,11 @@
-// The screen writer against a small terminal of our own that understands the codes it is given
+// The screen writer against the model terminal (tests/support/model_terminal), given the codes
 // here: whatever it sends must leave that terminal showing exactly the new buffer, and a moved
 // band of rows must go by scrolling, not by rewriting it.
 
 #include "platform/screen_writer.h"
 
 #include "platform/text_decoding.h"
+#include "support/model_terminal/model_terminal.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ using platform::Cell;
 using platform::ScreenBuffer;
 using platform::ScreenWriter;
 using platform::TerminalCodes;
+using test::ModelTerminal;
 
 constexpr std::uint8_t kLine = 0xC4;  // a glyph that needs the alternate character set: 'q'
 
@@ -62,148 +64,6 @@ TerminalCodes fakeCodes()
     c.backColorErase = true;
     return c;
 }
-
-// Understands exactly the codes above, as a VT100-like terminal does, and left and right
-// margins as a VT420 (and xterm) has them.
-struct FakeTerminal {
-    FakeTerminal(int w, int h) : screen(w, h), bottom(h - 1), right(w - 1) {}
-    ScreenBuffer screen;
-    int x = 0, y = 0, top = 0, bottom;
-    int left = 0, right;
-    bool insideMargins() const { return x >= left && x <= right; }
-    std::uint8_t attr = 0;
-    bool alt = false;
-    bool unicode = false;
-
-    void scroll(int dir)  // +1: rows move up
-    {
-        if (dir > 0)
-            for (int r = top; r < bottom; ++r)
-                for (int c = left; c <= right; ++c)
-                    screen.at(c, r) = screen.at(c, r + 1);
-        else
-            for (int r = bottom; r > top; --r)
-                for (int c = left; c <= right; ++c)
-                    screen.at(c, r) = screen.at(c, r - 1);
-        for (int c = left; c <= right; ++c)
-            screen.at(c, dir > 0 ? bottom : top) = Cell{' ', attr};
-    }
-
-    void apply(const std::string& bytes)
-    {
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            const char b = bytes[i];
-            if (b == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == 'M') {
-                ++i;
-                if (y == top)
-                    scroll(-1);
-                else
-                    --y;
-            } else if (b == '\x1b') {
-                std::size_t end = bytes.find_first_of("HGrJmfbkXABCSTs", i + 2);
-                ASSERT_NE(end, std::string::npos) << "unfinished sequence";
-                std::string p = bytes.substr(i + 2, end - i - 2);
-                int first = p.empty() ? 0 : std::stoi(p);
-                const int count = std::max(first, 1);
-                int second =
-                    p.find(';') == std::string::npos ? 0 : std::stoi(p.substr(p.find(';') + 1));
-                // clang-format off
-                switch (bytes[end]) {
-                case 'H': y = first - 1; x = second - 1; break;
-                case 'G': x = first - 1; break;
-                case 'r': top = first - 1; bottom = second - 1; x = y = 0; break;
-                case 's':
-                    left = p.empty() ? 0 : first - 1;
-                    right = p.empty() ? screen.width() - 1 : second - 1;
-                    x = y = 0;
-                    break;
-                case 'J': screen.fill(Cell{' ', attr}); break;
-                case 'm': sgr(p); break;
-                // Rows up and down stop at a margin of the region they start in.
-                case 'A': y = std::max(y >= top ? top : 0, y - count); break;
-                case 'B': y = std::min(y <= bottom ? bottom : screen.height() - 1, y + count); break;
-                case 'C': x = std::min(insideMargins() ? right : screen.width() - 1, x + count); break;
-                case 'S': for (int n = 0; n < count; ++n) scroll(1); break;
-                case 'T': for (int n = 0; n < count; ++n) scroll(-1); break;
-                case 'f': attr = static_cast<std::uint8_t>((attr & 0xF0) | first); break;
-                case 'b': attr = static_cast<std::uint8_t>((attr & 0x8F) | (first << 4)); break;
-                case 'k': attr |= 0x80; break;
-                case 'X':  // blanks in the background in force; the cursor stays
-                    for (int n = 0; n < first && x + n < screen.width(); ++n)
-                        screen.at(x + n, y) = Cell{' ', attr};
-                    break;
-                }
-                // clang-format on
-                i = end;
-            } else if (b == '\n') {
-                if (y == bottom && insideMargins())
-                    scroll(1);
-                else if (y != bottom)
-                    ++y;
-            } else if (b == '\r') {
-                x = x >= left ? left : 0;
-            } else if (b == '\b') {
-                x = x == left ? x : std::max(0, x - 1);
-            } else if (b == '\x0e' || b == '\x0f') {
-                alt = b == '\x0e';
-            } else if (unicode && static_cast<unsigned char>(b) >= 0x80) {
-                // UTF-8, as a Unicode terminal takes it: a wide character fills two cells, a
-                // combining mark joins the cell before the cursor.
-                char32_t c = 0;
-                const int n = platform::utf8Sequence(std::string_view(bytes).substr(i), c);
-                ASSERT_GT(n, 0) << "invalid UTF-8 sent";
-                i += static_cast<std::size_t>(n - 1);
-                const int width = platform::charWidth(c);
-                if (width == 0) {
-                    Cell& prev = screen.at(x - 1, y);
-                    prev.ch = platform::clusterGlyph(platform::glyphChars(prev.ch) + c,
-                                                     platform::isWide(prev.ch));
-                    continue;
-                }
-                put(Cell{platform::glyphOf(c, width == 2), attr});
-                if (width == 2)
-                    put(Cell{platform::kWideRight, attr});
-            } else {
-                const auto ch = static_cast<std::uint8_t>(b);
-                put(Cell{alt && b == 'q' ? kLine : ch, attr});
-            }
-        }
-    }
-
-    // SGR as the SGR-coded styles below use it: 0 (or nothing) resets, 30-37, 90-97 and 40-47
-    // set the colours, 7 the flag; the parameters of one sequence one after the other.
-    void sgr(const std::string& params)
-    {
-        std::size_t at = 0;
-        do {
-            const std::size_t semi = params.find(';', at);
-            const std::string one =
-                params.substr(at, semi == std::string::npos ? std::string::npos : semi - at);
-            const int n = one.empty() ? 0 : std::stoi(one);
-            if (n == 0)
-                attr = 0;
-            else if (n == 7)
-                attr |= 0x80;
-            else if (n >= 30 && n <= 37)
-                attr = static_cast<std::uint8_t>((attr & 0xF0) | (n - 30));
-            else if (n >= 90 && n <= 97)
-                attr = static_cast<std::uint8_t>((attr & 0xF0) | (n - 90 + 8));
-            else if (n >= 40 && n <= 47)
-                attr = static_cast<std::uint8_t>((attr & 0x8F) | ((n - 40) << 4));
-            at = semi == std::string::npos ? semi : semi + 1;
-        } while (at != std::string::npos);
-    }
-
-    // Writing on the last column, or on the right margin from inside the margins, leaves the
-    // cursor there; the writer must not rely on more.
-    void put(Cell c)
-    {
-        ASSERT_TRUE(screen.contains(x, y)) << "writes outside the screen at " << x << "," << y;
-        screen.at(x, y) = c;
-        if (x + 1 < screen.width() && x != right)
-            ++x;
-    }
-};
 
 std::string picture(const ScreenBuffer& s)
 {
@@ -271,18 +131,18 @@ TEST(ScreenWriter, LeavesTheTerminalShowingTheNewBuffer)
         ScreenWriter writer(fakeCodes());
         ScreenBuffer before = step.before();
         ScreenBuffer after = step.after();
-        FakeTerminal term(std::max(before.width(), after.width()),
-                          std::max(before.height(), after.height()));
+        ModelTerminal term(std::max(before.width(), after.width()),
+                           std::max(before.height(), after.height()));
         if (before.width() > 0) {
-            term = FakeTerminal(before.width(), before.height());
+            term = ModelTerminal(before.width(), before.height());
             term.apply(writer.update(before));
-            ASSERT_EQ(picture(term.screen), picture(before));
+            ASSERT_EQ(picture(term.screen()), picture(before));
             if (after.width() != before.width())
-                term = FakeTerminal(after.width(), after.height()), writer.invalidate();
+                term = ModelTerminal(after.width(), after.height()), writer.invalidate();
         }
         term.apply(writer.update(after));
-        EXPECT_EQ(picture(term.screen), picture(after));
-        EXPECT_TRUE(term.screen == after) << "same characters, other attributes";
+        EXPECT_EQ(picture(term.screen()), picture(after));
+        EXPECT_TRUE(term.shows(after)) << term.describe(after);
     }
 }
 
@@ -298,11 +158,12 @@ TEST(ScreenWriter, ScrollsAMovedBandInsteadOfRewritingIt)
     for (int shift : {1, -1, 4}) {
         SCOPED_TRACE("shift " + std::to_string(shift));
         ScreenWriter writer(fakeCodes());
-        FakeTerminal term(80, 25);
+        ModelTerminal term(80, 25);
         term.apply(writer.update(viewer(80, 25, 10)));
         const std::string bytes = writer.update(viewer(80, 25, 10 + shift));
         term.apply(bytes);
-        EXPECT_TRUE(term.screen == viewer(80, 25, 10 + shift)) << picture(term.screen);
+        EXPECT_TRUE(term.shows(viewer(80, 25, 10 + shift)))
+            << term.describe(viewer(80, 25, 10 + shift));
         // Rewriting the moved text would take several hundred bytes for each line it moved;
         // scrolling needs the lines brought in and the thumb.
         EXPECT_LT(bytes.size(), static_cast<std::size_t>(90 * std::abs(shift) + 120)) << bytes;
@@ -341,12 +202,12 @@ TEST(ScreenWriter, RowsScrolledInTakeTheBackgroundMostOfTheirBlanksWant)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ScreenWriter writer(fakeCodes());
-        FakeTerminal term(40, 10);
+        ModelTerminal term(40, 10);
         term.apply(writer.update(screen(0, {})));
         const ScreenBuffer next = screen(1, c.blanks);
         const std::string bytes = writer.update(next);
         term.apply(bytes);
-        EXPECT_TRUE(term.screen == next) << picture(term.screen);
+        EXPECT_TRUE(term.shows(next)) << term.describe(next);
         const std::size_t scroll = bytes.find('\n');
         ASSERT_NE(scroll, std::string::npos) << bytes;
         const std::string before = bytes.substr(0, scroll);
@@ -359,24 +220,24 @@ TEST(ScreenWriter, RowsScrolledInTakeTheBackgroundMostOfTheirBlanksWant)
 TEST(ScreenWriter, TakesRowsOutsideTheChangedSpanAsTheyWereOnlyForTheSameBuffer)
 {
     ScreenWriter writer(fakeCodes());
-    FakeTerminal term(40, 12);
+    ModelTerminal term(40, 12);
     ScreenBuffer screen = viewer(40, 12, 0);
     term.apply(writer.update(screen));
     const ScreenBuffer lineDown = viewer(40, 12, 1);
     for (int y = 3; y < 5; ++y)
         std::copy(&lineDown.at(0, y), &lineDown.at(0, y) + 40, &screen.at(0, y));
     term.apply(writer.update(screen, false, 0, 0, platform::Area{3, 5}));
-    EXPECT_TRUE(term.screen == screen) << picture(term.screen);
+    EXPECT_TRUE(term.shows(screen)) << term.describe(screen);
     for (int x = 10; x < 20; ++x)
         screen.at(x, 7) = Cell{'#', 0x4E};
     term.apply(writer.update(screen, false, 0, 0, platform::Area{7, 8, 10, 20}));
-    EXPECT_TRUE(term.screen == screen) << picture(term.screen);
+    EXPECT_TRUE(term.shows(screen)) << term.describe(screen);
     // Another buffer shown in between: what the span leaves out is compared again.
     const ScreenBuffer other = randomScreen(40, 12, 4);
     term.apply(writer.update(other));
-    ASSERT_TRUE(term.screen == other);
+    ASSERT_TRUE(term.shows(other)) << term.describe(other);
     term.apply(writer.update(screen, false, 0, 0, platform::Area{0, 0}));
-    EXPECT_TRUE(term.screen == screen) << picture(term.screen);
+    EXPECT_TRUE(term.shows(screen)) << term.describe(screen);
 }
 
 TEST(ScreenWriter, StartsOverAfterInvalidate)
@@ -384,10 +245,10 @@ TEST(ScreenWriter, StartsOverAfterInvalidate)
     ScreenWriter writer(fakeCodes());
     writer.update(viewer(20, 6, 0));
     writer.invalidate();
-    FakeTerminal term(20, 6);
-    term.screen = randomScreen(20, 6, 9);  // disturbed behind the writer's back
+    ModelTerminal term(20, 6);
+    term.paint(randomScreen(20, 6, 9));  // disturbed behind the writer's back
     term.apply(writer.update(viewer(20, 6, 0)));
-    EXPECT_TRUE(term.screen == viewer(20, 6, 0)) << picture(term.screen);
+    EXPECT_TRUE(term.shows(viewer(20, 6, 0))) << term.describe(viewer(20, 6, 0));
 }
 
 }  // namespace
@@ -403,11 +264,11 @@ TEST(ScreenWriter, ErasesARunOfBlanksInsteadOfWritingIt)
         after.at(x, 1) = Cell{' ', 0x1E};
     after.at(50, 1) = Cell{'y', 0x1E};
     ScreenWriter writer(fakeCodes());
-    FakeTerminal term(60, 3);
+    ModelTerminal term(60, 3);
     term.apply(writer.update(before));
     const std::string bytes = writer.update(after);
     term.apply(bytes);
-    EXPECT_EQ(picture(term.screen), picture(after));
+    EXPECT_EQ(picture(term.screen()), picture(after));
     EXPECT_NE(bytes.find(csi(40, 'X')), std::string::npos) << bytes;  // the first blank too
     EXPECT_LT(bytes.size(), 25u) << "40 blanks cost far less than 40 bytes";
 
@@ -419,7 +280,7 @@ TEST(ScreenWriter, ErasesARunOfBlanksInsteadOfWritingIt)
     term.apply(writer.update(before));
     const std::string plain = writer.update(flagged);
     term.apply(plain);
-    EXPECT_EQ(picture(term.screen), picture(flagged));
+    EXPECT_EQ(picture(term.screen()), picture(flagged));
     EXPECT_EQ(plain.find('X'), std::string::npos) << plain;
 }
 
@@ -466,15 +327,14 @@ TEST(ScreenWriter, WideCharactersAndCombiningMarksOnAUnicodeTerminal)
     for (TerminalCodes codes : {fakeCodes(), ansiCodes()}) {
         codes.unicode = true;
         ScreenWriter writer(std::move(codes));
-        FakeTerminal term(12, 3);
+        ModelTerminal term(12, 3);
         term.unicode = true;
         for (const auto& [name, after] : steps) {
             SCOPED_TRACE(name);
             const std::string& bytes = writer.update(after);
             term.apply(bytes);
-            EXPECT_TRUE(term.screen == after)
-                << term.screen.rowUtf8(0) << "|" << term.screen.rowUtf8(1) << "\n"
-                << after.rowUtf8(0) << "|" << after.rowUtf8(1);
+            EXPECT_TRUE(term.shows(after)) << term.describe(after) << "\n"
+                                           << after.rowUtf8(0) << "|" << after.rowUtf8(1);
             if (std::string(name) == "the same again") {
                 EXPECT_EQ(bytes, "");
             }
@@ -493,9 +353,9 @@ TEST(ScreenWriter, ScreenKeepsOnlyWholeWideCharacters)
     // Without Unicode each cell shows '?'.
     TerminalCodes codes = fakeCodes();
     ScreenWriter writer(std::move(codes));
-    FakeTerminal term(6, 1);
+    ModelTerminal term(6, 1);
     term.apply(writer.update(s));
-    EXPECT_EQ(term.screen.rowText(0), " x??y ");
+    EXPECT_EQ(term.screen().rowText(0), " x??y ");
 }
 
 TEST(ScreenWriter, SettlingThePaintedColumnsAloneEndsAsSettlingTheWholeRow)
@@ -601,13 +461,13 @@ TEST(ScreenWriter, SendsTheShortestCodesForSmallChanges)
     for (const ByteCase& c : cases) {
         SCOPED_TRACE(c.name);
         ScreenWriter writer(ansiCodes());
-        FakeTerminal term(40, 15);
+        ModelTerminal term(40, 15);
         term.apply(writer.update(before));
         ScreenBuffer after = before;
         c.change(after);
         const std::string bytes = writer.update(after);
         term.apply(bytes);
-        EXPECT_TRUE(term.screen == after) << picture(term.screen);
+        EXPECT_TRUE(term.shows(after)) << term.describe(after);
         EXPECT_EQ(bytes, c.bytes);
     }
 }
@@ -629,7 +489,7 @@ TEST(ScreenWriter, AStyleThatChangesAgainGoesLast)
         screen.at(30, 4) = Cell{thumbDown ? thumb : track, 0x13};
     };
     ScreenWriter writer(ansiCodes());
-    FakeTerminal term(40, 12);
+    ModelTerminal term(40, 12);
     list(0, false);
     term.apply(writer.update(screen));
     list(1, false);
@@ -637,7 +497,7 @@ TEST(ScreenWriter, AStyleThatChangesAgainGoesLast)
     list(2, true);  // the thumb moves too
     const std::string bytes = writer.update(screen);
     term.apply(bytes);
-    EXPECT_TRUE(term.screen == screen) << picture(term.screen);
+    EXPECT_TRUE(term.shows(screen)) << term.describe(screen);
     // The thumb's colours did not change the last time: they go between the bar's (in force)
     // and the list's, which the next scroll changes again, instead of last, where moving
     // straight up from the bar would have been a byte shorter.
@@ -647,16 +507,16 @@ TEST(ScreenWriter, AStyleThatChangesAgainGoesLast)
 TEST(ScreenWriter, KeepsTheScrollingRegionForTheNextLine)
 {
     ScreenWriter writer(ansiCodes());
-    FakeTerminal term(80, 25);
+    ModelTerminal term(80, 25);
     term.apply(writer.update(viewer(80, 25, 10)));
     const std::string first = writer.update(viewer(80, 25, 11));
     term.apply(first);
-    ASSERT_TRUE(term.screen == viewer(80, 25, 11)) << picture(term.screen);
+    ASSERT_TRUE(term.shows(viewer(80, 25, 11))) << term.describe(viewer(80, 25, 11));
     EXPECT_NE(first.find("\x1b[2;24r\x1b[S"), std::string::npos) << first;
     // The same band again: no region, one scroll code wherever the cursor is.
     const std::string second = writer.update(viewer(80, 25, 12));
     term.apply(second);
-    EXPECT_TRUE(term.screen == viewer(80, 25, 12)) << picture(term.screen);
+    EXPECT_TRUE(term.shows(viewer(80, 25, 12))) << term.describe(viewer(80, 25, 12));
     EXPECT_EQ(second.find("24r"), std::string::npos) << second;
     EXPECT_NE(second.find("m\x1b[S"), std::string::npos) << second;  // after the blanks' colours
     // A move out of the band below it cannot go by rows down, which stop at its margin.
@@ -664,7 +524,7 @@ TEST(ScreenWriter, KeepsTheScrollingRegionForTheNextLine)
     below.at(3, 23) = Cell{'z', 0x1E};
     below.at(3, 24) = Cell{'z', 0x9F};
     term.apply(writer.update(below));
-    EXPECT_TRUE(term.screen == below) << picture(term.screen);
+    EXPECT_TRUE(term.shows(below)) << term.describe(below);
 }
 
 TEST(ScreenWriter, ACharacterTypedAtTheShownCursorNeedsNoColours)
@@ -674,13 +534,13 @@ TEST(ScreenWriter, ACharacterTypedAtTheShownCursorNeedsNoColours)
     for (int x = 10; x < 20; ++x)
         field.at(x, 5) = Cell{' ', 0x30};
     ScreenWriter writer(ansiCodes());
-    FakeTerminal term(40, 15);
+    ModelTerminal term(40, 15);
     term.apply(writer.update(field, true, 10, 5));
     ScreenBuffer typed = field;
     typed.at(10, 5) = Cell{'x', 0x30};
     const std::string bytes = writer.update(typed, true, 11, 5);
     term.apply(bytes);
-    EXPECT_TRUE(term.screen == typed) << picture(term.screen);
+    EXPECT_TRUE(term.shows(typed)) << term.describe(typed);
     EXPECT_EQ(bytes, "x");
 }
 
@@ -736,7 +596,7 @@ TEST(ScreenWriter, ScrollsBetweenMarginsWhereOnlyTheirColumnsChange)
         codes.backColorErase = bce;
         ScreenWriter writer(std::move(codes));
         useMargins(writer);
-        FakeTerminal term(60, 20);
+        ModelTerminal term(60, 20);
         term.apply(writer.update(desktopWindow(60, 20, 20)));
         // Down (the columns that change: the frame, the scroll bar and the lines' common blank end
         // stay), down again, three up, a change beside the margins, then a page.
@@ -752,8 +612,8 @@ TEST(ScreenWriter, ScrollsBetweenMarginsWhereOnlyTheirColumnsChange)
             const ScreenBuffer next = desktopWindow(60, 20, m.first, m.status);
             const std::string bytes = writer.update(next);
             term.apply(bytes);
-            EXPECT_EQ(picture(term.screen), picture(next));
-            EXPECT_TRUE(term.screen == next) << "same characters, other attributes";
+            EXPECT_EQ(picture(term.screen()), picture(next));
+            EXPECT_TRUE(term.shows(next)) << term.describe(next);
             if (m.first == 21 && bce) {
                 EXPECT_NE(bytes.find("\x1b[2;17r\x1b[5;43s\x1b[S"), std::string::npos) << bytes;
             }
@@ -765,11 +625,12 @@ TEST(ScreenWriter, ScrollsBetweenMarginsWhereOnlyTheirColumnsChange)
             EXPECT_LE(bytesDown, static_cast<std::size_t>(3 + 4 + 3 + (22 + 17) % 37 + 1));
         }
         writer.invalidate();
-        FakeTerminal fresh(60, 20);
+        ModelTerminal fresh(60, 20);
         fresh.left = 10;  // left behind by the program before
         const std::string again = writer.update(desktopWindow(60, 20, 38, 'u'));
         fresh.apply(again);
-        EXPECT_TRUE(fresh.screen == desktopWindow(60, 20, 38, 'u')) << picture(fresh.screen);
+        EXPECT_TRUE(fresh.shows(desktopWindow(60, 20, 38, 'u')))
+            << fresh.describe(desktopWindow(60, 20, 38, 'u'));
     }
 }
 
@@ -777,7 +638,7 @@ TEST(ScreenWriter, MarginsNarrowAgainAfterAThumbMoveWidenedThem)
 {
     ScreenWriter writer(ansiCodes());
     useMargins(writer);
-    FakeTerminal term(60, 20);
+    ModelTerminal term(60, 20);
     term.apply(writer.update(desktopWindow(60, 20, 27)));
     std::string bytes;
     for (int first = 28; first <= 32; ++first) {  // the thumb moves at 30
@@ -785,7 +646,7 @@ TEST(ScreenWriter, MarginsNarrowAgainAfterAThumbMoveWidenedThem)
         const ScreenBuffer next = desktopWindow(60, 20, first);
         bytes = writer.update(next);
         term.apply(bytes);
-        ASSERT_TRUE(term.screen == next) << picture(term.screen);
+        ASSERT_TRUE(term.shows(next)) << term.describe(next);
     }
     // The scroll and the new line's text, as for any line down: the scroll bar stays.
     EXPECT_LE(bytes.size(), static_cast<std::size_t>(3 + 4 + 3 + (32 + 17) % 37 + 1)) << bytes;
@@ -821,17 +682,17 @@ TEST(ScreenWriter, ScrollsTheColumnsThatMoveWhereWholeRowsDoNot)
 {
     ScreenWriter narrow(ansiCodes()), whole(ansiCodes());
     useMargins(narrow);
-    FakeTerminal narrowTerm(50, 14), wholeTerm(50, 14);
+    ModelTerminal narrowTerm(50, 14), wholeTerm(50, 14);
     std::size_t narrowBytes = 0, wholeBytes = 0;
     for (int top = 0; top <= 10; ++top) {
         SCOPED_TRACE("top title " + std::to_string(top));
         const ScreenBuffer next = titleList(top, top + 7);
         const std::string sent = narrow.update(next);
         narrowTerm.apply(sent);
-        ASSERT_TRUE(narrowTerm.screen == next) << picture(narrowTerm.screen);
+        ASSERT_TRUE(narrowTerm.shows(next)) << narrowTerm.describe(next);
         const std::string rows = whole.update(next);
         wholeTerm.apply(rows);
-        ASSERT_TRUE(wholeTerm.screen == next) << picture(wholeTerm.screen);
+        ASSERT_TRUE(wholeTerm.shows(next)) << wholeTerm.describe(next);
         if (top == 0)
             continue;
         narrowBytes += sent.size();
@@ -858,7 +719,7 @@ TEST(ScreenWriter, RandomListMovesLeaveTheTerminalShowingTheBuffer)
         ScreenWriter writer(ansiCodes());
         if (margins)
             useMargins(writer);
-        FakeTerminal term(50, 14);
+        ModelTerminal term(50, 14);
         std::mt19937 rnd(5);
         constexpr int count = 30, rows = 8;
         int top = 0, bar = 0, scrolled = 0;
@@ -882,7 +743,7 @@ TEST(ScreenWriter, RandomListMovesLeaveTheTerminalShowingTheBuffer)
             scrolled += bytes.find("\x1b[S") != std::string::npos ||
                         bytes.find("\x1b[T") != std::string::npos;
             term.apply(bytes);
-            ASSERT_TRUE(term.screen == next) << "step " << step << "\n" << picture(term.screen);
+            ASSERT_TRUE(term.shows(next)) << "step " << step << "\n" << term.describe(next);
         }
         // With margins, most of the list's scrolls are of the numbers' columns.
         if (margins) {
@@ -900,7 +761,7 @@ TEST(ScreenWriter, RandomSmallEditsInManyStylesLeaveTheTerminalShowingTheBuffer)
 {
     {
         ScreenWriter writer(ansiCodes());  // with the relative moves that the orders weigh
-        FakeTerminal term(30, 10);
+        ModelTerminal term(30, 10);
         std::mt19937 rnd(5);
         ScreenBuffer screen = randomScreen(30, 10, 4);
         term.apply(writer.update(screen));
@@ -909,14 +770,16 @@ TEST(ScreenWriter, RandomSmallEditsInManyStylesLeaveTheTerminalShowingTheBuffer)
             for (unsigned k = 1 + rnd() % 12; k > 0; --k) {
                 const unsigned r = rnd();
                 const int x = static_cast<int>(r % 30), y = static_cast<int>((r >> 5) % 10);
-                const std::uint8_t ch = (r >> 9) % 4 == 0 ? kLine : (r >> 9) % 4 == 1 ? ' ' : 'a' + r % 7;
+                const std::uint8_t ch = (r >> 9) % 4 == 0   ? kLine
+                                        : (r >> 9) % 4 == 1 ? ' '
+                                                            : 'a' + r % 7;
                 screen.at(x, y) = Cell{ch, attrs[(r >> 12) % 7]};
                 // Now and then a run, so that blanks are erased and gaps filled.
                 for (int i = 1; i < static_cast<int>((r >> 16) % 9) && x + i < 30; ++i)
                     screen.at(x + i, y) = screen.at(x, y);
             }
             term.apply(writer.update(screen));
-            ASSERT_TRUE(term.screen == screen) << "step " << step << "\n" << picture(term.screen);
+            ASSERT_TRUE(term.shows(screen)) << "step " << step << "\n" << term.describe(screen);
         }
     }
 }
@@ -930,7 +793,7 @@ TEST(ScreenWriter, RandomScrollsAndEditsLeaveTheTerminalShowingTheBuffer)
         ScreenWriter writer(std::move(codes));
         if (margins)
             useMargins(writer);
-        FakeTerminal term(40, 14);
+        ModelTerminal term(40, 14);
         term.unicode = true;
         std::mt19937 rnd(11);
         ScreenBuffer screen;  // one buffer, as the program keeps, so that the area counts
@@ -955,8 +818,151 @@ TEST(ScreenWriter, RandomScrollsAndEditsLeaveTheTerminalShowingTheBuffer)
                     }
             screen = next;
             term.apply(writer.update(screen, false, 0, 0, step % 5 == 0 ? platform::Area{} : area));
-            ASSERT_TRUE(term.screen == screen)
-                << "step " << step << ", first line " << first << "\n" << picture(term.screen);
+            ASSERT_TRUE(term.shows(screen)) << "step " << step << ", first line " << first << "\n"
+                                            << term.describe(screen);
+        }
+    }
+}
+
+// What terminals do apart from the codes: erasing without background colour erase (blanks in
+// the default colours), writing the last cell with auto margins (waiting to wrap, wrapping at
+// once and scrolling on the bottom row, or staying), refusing margins of one column, and
+// cutting a wide character that does not fit before the right margin. Each case's screens go
+// out one after the other; the terminal must show each.
+TEST(ScreenWriter, WhatTheTerminalDoesBesideTheCodes)
+{
+    struct Kind {
+        bool bce = true;
+        test::LastColumn last = test::LastColumn::Waits;
+        bool margins = false;
+        bool unicode = false;
+    };
+    using test::LastColumn;
+    auto rowOf = [](char ch, std::uint8_t attr) {
+        ScreenBuffer s(60, 3);
+        s.fill(Cell{static_cast<std::uint8_t>(ch), attr});
+        return s;
+    };
+    auto blanks = [&] {
+        ScreenBuffer s = rowOf('x', 0x1E);
+        for (int x = 5; x < 45; ++x)
+            s.at(x, 1) = Cell{' ', 0x1E};
+        return s;
+    };
+    // Text ending in blanks in colours of their own, a line further down: the row brought in
+    // has them.
+    auto blankEnds = [](int first) {
+        ScreenBuffer s = viewer(40, 12, first);
+        for (int y = 1; y < 11; ++y)
+            for (int x = 30; x < 39; ++x)
+                s.at(x, y) = Cell{' ', 0x27};
+        return s;
+    };
+    auto bottomRight = [](std::u32string_view text) {
+        ScreenBuffer s(20, 5);
+        s.fill(Cell{'.', 0x17});
+        putText(s, 20 - static_cast<int>(text.size()) - (text == U"\u4E2D" ? 1 : 0), 4, text, 0x1E);
+        s.settleWide();
+        return s;
+    };
+    // The window's text scrolls between margins, columns 4..42; then a wide character goes
+    // in at 42..43, in place or on the row brought in.
+    auto wideAt = [](int first, int y) {
+        ScreenBuffer s = desktopWindow(60, 20, first);
+        if (y >= 0) {
+            putText(s, 42, y, U"\u4E2D", 0x1E);
+            s.settleWide();
+        }
+        return s;
+    };
+    auto stray = [](ScreenBuffer s) {
+        s.at(9, 0) = Cell{'*', 0x2F};
+        return s;
+    };
+    auto marginCell = [](char ch) {
+        ScreenBuffer s = desktopWindow(60, 20, 21);
+        s.at(42, 6) = s.at(42, 7) = Cell{static_cast<std::uint8_t>(ch), 0x1E};
+        return s;
+    };
+    const struct {
+        const char* name;
+        Kind kind;
+        std::vector<ScreenBuffer> screens;
+        const char* never;  // bytes that must not go out for the last screen
+    } cases[] = {
+        {"without bce, a run of blanks is written, not erased",
+         {.bce = false},
+         {rowOf('x', 0x1E), blanks()},
+         "X"},
+        {"without bce, the row a scroll brings in is written whole",
+         {.bce = false},
+         {blankEnds(0), blankEnds(1)},
+         "X"},
+        {"without bce, rows brought in between margins are written",
+         {.bce = false, .margins = true},
+         {desktopWindow(60, 20, 20), desktopWindow(60, 20, 21), desktopWindow(60, 20, 22)},
+         ""},
+        {"wrapping at once: a wide character in the two bottom-right cells is left out",
+         {.last = LastColumn::Wraps, .unicode = true},
+         {bottomRight(U"ab"), bottomRight(U"\u4E2D")},
+         ""},
+        {"wrapping at once: a character in the bottom-right cell is left out",
+         {.last = LastColumn::Wraps},
+         {bottomRight(U"ab"), bottomRight(U"cd")},
+         ""},
+        {"waiting to wrap: the bottom-right cells are written",
+         {.unicode = true},
+         {bottomRight(U"ab"), bottomRight(U"\u4E2D"), bottomRight(U"cd")},
+         ""},
+        {"no auto margins: the bottom-right cells are written",
+         {.last = LastColumn::Stays, .unicode = true},
+         {bottomRight(U"ab"), bottomRight(U"\u4E2D"), bottomRight(U"cd")},
+         ""},
+        {"a wide character at the right margin after margins narrowed",
+         {.margins = true, .unicode = true},
+         {wideAt(20, -1), wideAt(21, -1), wideAt(21, 6)},
+         ""},
+        {"a wide character at the right margin on the row a scroll brings in",
+         {.margins = true, .unicode = true},
+         {wideAt(20, -1), wideAt(21, -1), wideAt(22, 17)},
+         ""},
+        {"a cell on the right margin, then the one below it",
+         {.margins = true},
+         {desktopWindow(60, 20, 20), desktopWindow(60, 20, 21), marginCell('y')},
+         ""},
+        // Titles 21..28 scroll to 22..29: only the last digits' column changes (and a cell
+        // above the list).
+        {"one column that moves scrolls with a neighbour: no terminal takes margins of one",
+         {.margins = true},
+         {titleList(20, 27, 30), stray(titleList(21, 28, 30))},
+         "\x1b[16;16s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TerminalCodes codes = ansiCodes();
+        codes.backColorErase = c.kind.bce;
+        codes.avoidLastCell = c.kind.last == LastColumn::Wraps;
+        codes.unicode = c.kind.unicode;
+        ScreenWriter writer(std::move(codes));
+        if (c.kind.margins)
+            useMargins(writer);
+        const ScreenBuffer& first = c.screens.front();
+        ModelTerminal term(first.width(), first.height());
+        term.backColorErase = c.kind.bce;
+        term.lastColumn = c.kind.last;
+        term.unicode = c.kind.unicode;
+        const bool leftOut = c.kind.last == LastColumn::Wraps;
+        std::string bytes;
+        for (const ScreenBuffer& screen : c.screens) {
+            bytes = writer.update(screen);
+            term.apply(bytes);
+            if (!term.shows(screen, leftOut)) {
+                ADD_FAILURE() << term.describe(screen, leftOut);
+                break;
+            }
+        }
+        if (*c.never) {
+            EXPECT_EQ(bytes.find(c.never), std::string::npos) << bytes;
         }
     }
 }
