@@ -97,6 +97,16 @@ Settings Settings::fromEnvironment()
     take(s, "ESCDELAY", s.escapeDelayMs, inRange<int>(0, 10000), "25 ms is used");
     take(s, "QUILLORY_CHARSET", s.charset, charsetFromName, "code page 437 is used");
     take(s, "QUILLORY_TABS", s.tabs, inRange<int>(0, 16), "a tab shows as one glyph");
+    take(
+        s, "QUILLORY_IDLE_MINUTES", s.idleMs,
+        [](const char* v) -> std::optional<std::int64_t> {
+            if (std::optional<long> n = number(v, 0, 7L * 24 * 60))
+                return std::int64_t{*n} * 60 * 1000;
+            return std::nullopt;
+        },
+        "the program does not end by itself");
+    take(s, "QUILLORY_IDLE_MS", s.idleMs, inRange<std::int64_t>(0, 7L * 24 * 3600 * 1000),
+         "QUILLORY_IDLE_MINUTES is used");
     return s;
 }
 

@@ -34,6 +34,9 @@ struct Settings {
     // QUILLORY_TABS: a tab shows as blanks to the next multiple of this many columns (1..16);
     // 0 shows it as one cell with its CP437 glyph.
     int tabs = 0;
+    // QUILLORY_IDLE_MINUTES: after this long without a key or a mouse report the program ends
+    // as on Alt-X; 0 never. QUILLORY_IDLE_MS, for tests, gives it in milliseconds instead.
+    std::int64_t idleMs = 0;
     // What fromEnvironment did not understand, one text a variable, in ASCII:
     // "QUILLORY_TABS=99 is not understood: a tab shows as one glyph".
     std::vector<std::string> notUnderstood;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cwchar>
+#include <limits>
 
 #include "platform/input_decoder.h"
 #include "platform/process_exit.h"
@@ -55,6 +56,7 @@ private:
     void updateSize();
     void takeReports();
     void setScreenSequences();
+    InputEvent readWithinIdleLimit(int timeoutMs);
 
     TerminalSetup setup_;
     int width_ = 0;
@@ -65,7 +67,8 @@ private:
     int cursorX_ = 0;
     int cursorY_ = 0;
     bool cursorVisible_ = false;
-    bool margins_ = false;  // left and right margins (DEC mode 69) on
+    bool margins_ = false;           // left and right margins (DEC mode 69) on
+    std::uint64_t lastInputMs_ = 0;  // the last key or mouse report, for the idle limit
     TerminalInput input_;
 };
 
@@ -169,9 +172,33 @@ void TtyDriver::takeReports()
     setScreenSequences();
 }
 
+// Every wait for input goes through here, also those of the bottom row's messages, so that
+// the idle limit holds wherever the program waits.
+InputEvent TtyDriver::readWithinIdleLimit(int timeoutMs)
+{
+    const auto idleMs = static_cast<std::uint64_t>(settings().idleMs);
+    if (lastInputMs_ == 0)
+        lastInputMs_ = nowMs();
+    for (;;) {
+        const std::uint64_t now = nowMs();
+        if (now - lastInputMs_ >= idleMs)
+            // Nobody is there: the session ends as Alt-X ends it, with status 0.
+            exitProgram(0);
+        const std::uint64_t left = idleMs - (now - lastInputMs_);
+        const bool idleFirst = timeoutMs < 0 || left < static_cast<std::uint64_t>(timeoutMs);
+        InputEvent e = input_.read(idleFirst ? static_cast<int>(std::min<std::uint64_t>(
+                                                   left, std::numeric_limits<int>::max()))
+                                             : timeoutMs);
+        if (e.type == InputEvent::Type::Key || e.type == InputEvent::Type::Mouse)
+            lastInputMs_ = nowMs();
+        if (e.type != InputEvent::Type::Timeout || !idleFirst)
+            return e;
+    }
+}
+
 InputEvent TtyDriver::read(int timeoutMs)
 {
-    InputEvent e = input_.read(timeoutMs);
+    InputEvent e = settings().idleMs > 0 ? readWithinIdleLimit(timeoutMs) : input_.read(timeoutMs);
     takeReports();
     switch (e.type) {
     case InputEvent::Type::Resize: updateSize(); break;

@@ -149,5 +149,21 @@ TEST_F(SshTest, TwentySessionsAtOnceAllShowTheirList)
     EXPECT_TRUE(nothingLeft());
 }
 
+// The session of someone who walked away ends by itself, and the connection with it.
+class SshIdleTest : public SshTest {
+protected:
+    SshIdleTest() { env = {"QUILLORY_IDLE_MS=500"}; }
+};
+
+TEST_F(SshIdleTest, AnIdleSessionEndsAsAltXEndsIt)
+{
+    PtyTerminal t = login();
+    ASSERT_TRUE(showsList(t)) << server->log();
+    t.send(key::Enter);
+    ASSERT_TRUE(shows(t, "Bulletin Display"));
+    EXPECT_TRUE(endsRestored(t, 0, 5000));
+    EXPECT_TRUE(nothingLeft());
+}
+
 }  // namespace
 }  // namespace e2e
