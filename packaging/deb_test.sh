@@ -16,7 +16,8 @@ dpkg-deb -x "$deb" "$tmp/root"
 out=$("$tmp/root/usr/bin/quillory" --version </dev/null) || fail "--version exit status $?"
 [ "$out" = "quillory $version" ] || fail "--version printed '$out'"
 
-for f in usr/share/man/man1/quillory.1.gz usr/share/doc/quillory/examples/QXDATA.DAT \
+for f in usr/share/man/man1/quillory.1.gz usr/share/doc/quillory/ssh.md \
+         usr/share/doc/quillory/examples/QXDATA.DAT \
          usr/share/doc/quillory/examples/QXMSG.DAT usr/share/doc/quillory/examples/BULL01.TXT; do
     [ -s "$tmp/root/$f" ] || fail "$f missing from the package"
 done
