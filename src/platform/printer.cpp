@@ -15,6 +15,8 @@
 #include <fcntl.h>
 #include <optional>
 #include <spawn.h>
+#include <string_view>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -199,10 +201,10 @@ bool namesDosDevice(const std::string& path)
 
 bool fromSetting(const Settings& s) { return !s.printer.empty() && !namesDosDevice(s.printer); }
 
-// Starts the command without a shell, its standard input reading from `fd`, its output and
-// errors going to /dev/null so that nothing reaches the screen. Returns 0, or the reason it
-// could not be started as an error number.
-int spawnCommand(std::vector<std::string> words, const std::string& searchPath, int& fd,
+// Starts the command without a shell, its standard input reading from `fd`, its output going
+// to /dev/null and its errors to `errors` (a file of the program's own), so that nothing
+// reaches the screen. Returns 0, or the reason it could not be started as an error number.
+int spawnCommand(std::vector<std::string> words, const std::string& searchPath, int errors, int& fd,
                  pid_t& child)
 {
     if (words.empty())
@@ -238,7 +240,10 @@ int spawnCommand(std::vector<std::string> words, const std::string& searchPath, 
     posix_spawnattr_init(&attr);
     posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    if (errors >= 0)
+        posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
+    else
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     // The child must not inherit the ignored SIGPIPE nor any signals blocked by the program.
     sigset_t defaults;
     sigemptyset(&defaults);
@@ -283,6 +288,48 @@ int openPath(const std::string& path, int& fd)
     return 0;
 }
 
+// The last line with text in the file, its control characters as blanks; at most the file's
+// last 4 KiB are looked at.
+std::string lastLine(int fd)
+{
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size <= 0)
+        return "";
+    char tail[4096];
+    const off_t from = std::max<off_t>(0, st.st_size - static_cast<off_t>(sizeof tail));
+    const ssize_t n = ::pread(fd, tail, sizeof tail, from);
+    if (n <= 0)
+        return "";
+    std::string_view text(tail, static_cast<std::size_t>(n));
+    for (;;) {
+        const std::size_t end = text.find_last_not_of(" \t\r\n");
+        if (end == std::string_view::npos)
+            return "";
+        text = text.substr(0, end + 1);
+        const std::size_t lf = text.find_last_of('\n');
+        std::string_view line = lf == std::string_view::npos ? text : text.substr(lf + 1);
+        const std::size_t start = line.find_first_not_of(" \t\r");
+        if (start == std::string_view::npos) {
+            text = text.substr(0, lf);
+            continue;
+        }
+        std::string out(line.substr(start));
+        for (char& c : out)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                c = ' ';
+        return out;
+    }
+}
+
+// Why the path could not be opened, in the user's words where the system's say little.
+std::string openFault(const std::string& path, int err)
+{
+    struct stat st {};
+    if (err == ENXIO && ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
+        return "no program is reading it";
+    return std::strerror(err);
+}
+
 bool isFile(const std::string& path, const FileIdentity& id)
 {
     struct stat st {};
@@ -311,6 +358,8 @@ PrinterStream::~PrinterStream()
 {
     close();
     abandonCommand();
+    if (errors_ >= 0)
+        ::close(errors_);
 }
 
 std::string PrinterStream::open(const Settings& s, const FileIdentity* source)
@@ -320,10 +369,15 @@ std::string PrinterStream::open(const Settings& s, const FileIdentity* source)
     reapPrinterCommands();
     fail_ = false;
     cancelled_ = false;
+    givenUp_ = false;
     brokenPipe_ = false;
     ended_ = false;
     status_ = 0;
     command_.clear();
+    if (errors_ >= 0)
+        ::close(errors_);
+    // What a command says on its standard error is kept for the message when it fails.
+    errors_ = ::memfd_create("printer-errors", MFD_CLOEXEC);
     len_ = 0;
     timeoutMs_ = s.printerTimeoutMs > 0 ? s.printerTimeoutMs : Settings{}.printerTimeoutMs;
 
@@ -337,11 +391,12 @@ std::string PrinterStream::open(const Settings& s, const FileIdentity* source)
         const std::size_t first = commandLine.find_first_not_of(" \t");
         command_ = first == std::string::npos ? "" : commandLine.substr(first);
         std::optional<std::vector<std::string>> words = commandWords(command_);
+        program_ = words && !words->empty() ? words->front() : command_;
         if (command_.empty())
             problem = "No printer command after |: set QUILLORY_PRINTER";
         else if (!words)
             problem = "Cannot start printer command " + command_ + ": a quote is not closed";
-        else if (int err = spawnCommand(std::move(*words), s.searchPath, fd_, child_))
+        else if (int err = spawnCommand(std::move(*words), s.searchPath, errors_, fd_, child_))
             problem = "Cannot start printer command " + command_ + ": " + std::strerror(err);
     };
     if (target[0] == '|') {
@@ -354,7 +409,7 @@ std::string PrinterStream::open(const Settings& s, const FileIdentity* source)
         if (err == EACCES && !fromSetting(s) && !findExecutable("lp", s.searchPath).empty())
             start("lp");
         else
-            problem = "Cannot open printer " + target + ": " + std::strerror(err);
+            problem = "Cannot open printer " + target + ": " + openFault(target, err);
     }
     if (!problem.empty()) {
         fd_ = -1;
@@ -439,8 +494,12 @@ void PrinterStream::flushBuffer()
             std::snprintf(message, sizeof message, "Printer not responding: write timed out");
         else
             std::snprintf(message, sizeof message, "Printer write fault: %s", std::strerror(err));
-        if (criticalErrorHandler && criticalErrorHandler(message))
-            continue;
+        if (criticalErrorHandler) {
+            if (criticalErrorHandler(message))
+                continue;
+            // The user gave the copy up: close() makes no further attempt.
+            givenUp_ = true;
+        }
         // Given up: what was not sent stays in the buffer for the last attempt on close().
         fail_ = true;
         break;
@@ -454,8 +513,9 @@ void PrinterStream::close()
     if (fd_ < 0)
         return;
     // Even a failed stream makes one more attempt with the block that is still waiting,
-    // unless the copy was cancelled or the command that would take it is gone.
-    if (len_ > 0 && !brokenPipe_ && !cancelled_)
+    // unless the copy was cancelled or given up by the user, or the command that would take
+    // it is gone.
+    if (len_ > 0 && !brokenPipe_ && !cancelled_ && !givenUp_)
         flushBuffer();
     ::close(fd_);
     fd_ = -1;
@@ -518,7 +578,8 @@ std::string PrinterStream::commandFault() const
         std::snprintf(reason, sizeof reason, "it did not read the whole copy");
     else
         return "";
-    return "Printer command " + command_ + " failed: " + reason;
+    const std::string said = lastLine(errors_);
+    return "Printer command " + program_ + " failed: " + reason + (said.empty() ? "" : ": " + said);
 }
 
 }  // namespace platform

@@ -22,7 +22,8 @@
 namespace platform {
 
 // Asked when a write to the printer fails; shows `message` and returns true to retry the
-// write or false to give it up. Without a handler, failed writes are given up at once.
+// write or false to give up the copy, which then sends nothing more. Without a handler, a
+// failed write is given up at once, and closing makes one more attempt with its block.
 using CriticalErrorHandler = bool (*)(const char* message);
 void setCriticalErrorHandler(CriticalErrorHandler handler);
 
@@ -63,7 +64,8 @@ public:
     // Leaves a command that still runs to end by itself; it is reaped later, never waited for.
     void abandonCommand();
     // After the command has ended: what the user should be told about it (a status other
-    // than 0, or input it stopped reading), else an empty string.
+    // than 0, or input it stopped reading, with the last line it wrote to its standard
+    // error), else an empty string.
     [[nodiscard]] std::string commandFault() const;
 
     // Where "LPT1" goes with these settings, for messages and tests: a path, a "|command",
@@ -77,11 +79,14 @@ private:
     int fd_ = -1;
     pid_t child_ = -1;
     std::string command_;
+    std::string program_;      // the command's first word, as the messages name it
+    int errors_ = -1;          // what the command wrote to its standard error
     int status_ = 0;           // the command's wait status, once it has ended
     bool ended_ = false;       // the command has ended and was reaped
     bool brokenPipe_ = false;  // the command stopped reading before the copy was through
     bool fail_ = false;
     bool cancelled_ = false;
+    bool givenUp_ = false;  // the handler was asked and said to give up
     std::function<bool()> waitCheck_;
     timer_t timer_{};  // bounds each write; see printer.cpp
     bool haveTimer_ = false;

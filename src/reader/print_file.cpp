@@ -1,3 +1,4 @@
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -24,10 +25,16 @@ int printFile()
     // up to the size it has now: a file that grows meanwhile (printed onto itself through a
     // command, say) still ends. Text mode on both sides: CR dropped and Ctrl-Z ending the
     // input, LF sent as CR LF.
-    // A file that cannot be read gives an empty copy.
+    // A file that has gone or cannot be read is told, and the printer is not touched: no
+    // empty copy.
     platform::DosTextFile in;
-    if (in.open(currentBulletinFile) == 0)
-        in.stopAtPresentSize();
+    if (const int err = in.open(currentBulletinFile)) {
+        const std::string message =
+            std::string("Cannot open ") + currentBulletinFile + ": " + std::strerror(err);
+        systemMessageLine(message.c_str());
+        return 0;
+    }
+    in.stopAtPresentSize();
     const std::optional<platform::FileIdentity> source = in.identity();
     platform::PrinterStream printer;
     const std::string problem = printer.open(platform::settings(), source ? &*source : nullptr);
@@ -40,15 +47,13 @@ int printFile()
     // A write that waits on the printer looks at the keyboard too.
     printer.setWaitCheck([&busy] { return busy.cancelled(); });
     bool cancelled = false;
-    if (in.isOpen()) {
-        // A block at a time: the same bytes as one by one, at the speed of the device.
-        unsigned char block[16384];
-        while (!printer.failed() && !(cancelled = busy.cancelled())) {
-            const std::size_t n = in.read(block, sizeof block, readWaitMs);
-            if (n == 0 && (in.atEnd() || in.failed()))
-                break;
-            printer.write(block, n);
-        }
+    // A block at a time: the same bytes as one by one, at the speed of the device.
+    unsigned char block[16384];
+    while (!printer.failed() && !(cancelled = busy.cancelled())) {
+        const std::size_t n = in.read(block, sizeof block, readWaitMs);
+        if (n == 0 && (in.atEnd() || in.failed()))
+            break;
+        printer.write(block, n);
     }
     printer.close();
     in.close();

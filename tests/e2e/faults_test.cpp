@@ -348,13 +348,10 @@ TEST_F(BlockedPrinter, IsReportedWaitedForAgainAndGivenUp)
     ASSERT_TRUE(t.waitFor([&] { return !notResponding(); })) << t.screen();
     ASSERT_TRUE(t.waitFor([&] { return notResponding(); })) << t.screen();
 
-    // Esc gives the copy up; closing the printer makes its one last attempt with the block
-    // still waiting, which is reported the same way.
-    t.send(key::Esc);
-    ASSERT_TRUE(t.waitFor([&] { return !notResponding(); })) << t.screen();
-    ASSERT_TRUE(t.waitFor([&] { return notResponding(); })) << t.screen();
+    // Esc gives the copy up at once: nothing more is tried, the line does not come back.
     t.send(key::Esc);
     ASSERT_TRUE(t.waitFor([&] { return statusLineShows(t); })) << t.screen();
+    EXPECT_FALSE(t.waitFor([&] { return !statusLineShows(t); }, 1500)) << t.screen();
     EXPECT_EQ(windowRow(t, 0), padCells("first line", 76)) << t.screen();
     expectAnswersKeys(t);
     quitNormally(t);

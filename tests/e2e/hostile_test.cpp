@@ -543,9 +543,12 @@ TEST(HostileFiles, FileRemovedWhileShownKeepsItsTextAndPrintsNothing)
     // A box over the window makes it repaint from the lines it holds.
     expectAnswersKeys(*t);
     EXPECT_EQ(windowRow(*t, 0), padCells("shown before removal", 76)) << t->screen();
-    printAndWait(*t);
-    EXPECT_TRUE(fs::exists(s / "PRINTER.OUT")) << "the printer is opened and closed";
-    EXPECT_EQ(s.read("PRINTER.OUT"), "");
+    // F3 says why on the bottom row until a key, and the printer is not touched.
+    t->send(key::F3);
+    EXPECT_TRUE(t->waitFor("Cannot open B.TXT: No such file or directory")) << t->screen();
+    t->send("x");
+    expectAnswersKeys(*t);
+    EXPECT_FALSE(fs::exists(s / "PRINTER.OUT")) << "no empty copy";
     EXPECT_TRUE(t->find("Bulletin Display")) << t->screen();
     expectModesHeld(*t);
     quitNormally(*t);

@@ -49,6 +49,17 @@ std::unique_ptr<PtyTerminal> startWith(const Scratch& s, std::vector<std::string
 
 bool statusLineShows(const PtyTerminal& t) { return t.row(bottomRow).find("Alt-X Quit") == 1; }
 
+// Esc on a fault line ends the copy: the status line comes back, and neither "Printing..."
+// nor the fault line shows again for longer than the printer's time limit.
+void expectCancelledAtOnce(PtyTerminal& t, int timeoutMs)
+{
+    t.send(key::Esc);
+    ASSERT_TRUE(t.waitFor([&] { return statusLineShows(t); })) << t.screen();
+    EXPECT_FALSE(t.waitFor([&] { return !statusLineShows(t); }, 2 * timeoutMs + 500))
+        << "the copy went on after Esc\n"
+        << t.screen();
+}
+
 // F3 shows the message on the bottom row and nothing else changes; a key clears it and does
 // nothing more (the window stays open).
 void expectToldUntilAKey(PtyTerminal& t, const std::string& message)
@@ -88,6 +99,7 @@ TEST_P(ToldUntilAKey, OnTheBottomRow)
     Scratch s;
     writeBulletin(s);
     fs::create_directories(s / "empty");
+    ASSERT_EQ(mkfifo((s / "fifo").c_str(), 0600), 0);
     auto t = c.setting.empty()
                  ? startWith(s, {"PATH=" + (s / "empty").string()}, {"QUILLORY_PRINTER"})
                  : startWith(s, {"QUILLORY_PRINTER=" + c.setting});
@@ -103,6 +115,14 @@ const UnusablePrinter unusablePrinters[] = {
     {"CommandThatCannotStart", "|/no/such/prog",
      "Cannot start printer command /no/such/prog: No such file or directory"},
     {"CommandThatFails", "|false", "Printer command false failed: exit status 1"},
+    // What it wrote to its standard error never reaches the screen but the message.
+    {"CommandThatSaysWhy",
+     "|sh -c \"cat >/dev/null; echo 'lp: The printer does not exist.' >&2; exit 1\"",
+     "Printer command sh failed: exit status 1: lp: The printer does not exist."},
+    {"QuoteLeftOpen", "|lp -t \"Staff",
+     "Cannot start printer command lp -t \"Staff: a quote is "
+     "not closed"},
+    {"FifoWithoutReader", "fifo", "Cannot open printer fifo: no program is reading it"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Printing, ToldUntilAKey, ::testing::ValuesIn(unusablePrinters),
@@ -205,7 +225,7 @@ TEST(Printing, ASourceThatNeverEndsStopsAtEsc)
 
 // A printer command that stops reading: its write waits under the "Printing..." line, where
 // Esc ends it at once; without Esc the time limit brings the fault line, and after Cancel
-// there (twice: close makes one more attempt) the program takes keys again at once.
+// there the program takes keys again at once.
 TEST(Printing, AStalledPrinterCommandNeverLeavesTheProgramDeaf)
 {
     Scratch s;
@@ -235,14 +255,10 @@ TEST(Printing, AStalledPrinterCommandNeverLeavesTheProgramDeaf)
     ASSERT_TRUE(t->waitFor([&] { return windowRow(*t, 0) == padCells("second line", 76); }))
         << t->screen();
 
-    // Cancel on the fault line, twice.
+    // Cancel on the fault line: once is enough.
     t->send(key::F3);
     ASSERT_TRUE(t->waitFor(faultLine)) << t->screen();
-    t->send(key::Esc);
-    ASSERT_TRUE(t->waitFor([&] { return printingLineShows(*t); })) << t->screen();
-    ASSERT_TRUE(t->waitFor(faultLine)) << "close's last attempt\n" << t->screen();
-    t->send(key::Esc);
-    ASSERT_TRUE(t->waitFor([&] { return statusLineShows(*t); })) << t->screen();
+    expectCancelledAtOnce(*t, 1500);
     t->send(key::Up);
     ASSERT_TRUE(t->waitFor([&] { return windowRow(*t, 0) == padCells("first line", 76); }))
         << t->screen();
@@ -276,14 +292,63 @@ TEST(Printing, ADeviceThatBlocksTheWriteTimesOut)
     };
     t->send(key::F3);
     ASSERT_TRUE(t->waitFor(faultLine)) << t->screen();
-    t->send(key::Esc);
-    ASSERT_TRUE(t->waitFor([&] { return !faultLine(); })) << t->screen();
-    ASSERT_TRUE(t->waitFor(faultLine)) << "close's last attempt\n" << t->screen();
-    t->send(key::Esc);
-    ASSERT_TRUE(t->waitFor([&] { return statusLineShows(*t); })) << t->screen();
+    expectCancelledAtOnce(*t, 500);
     expectAnswersKeys(*t);
     quitNormally(*t);
     close(master);
+}
+
+std::string longText()
+{
+    std::string text = "first line\nsecond line\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "printed line " + std::to_string(i) + "\n";  // far more than a pipe holds
+    return text;
+}
+
+// A FIFO whose reader never reads stalls the copy: Esc at "Printer not responding" ends it
+// at once. A reader that goes away breaks the pipe: one Esc there ends the copy too.
+TEST(Printing, AStalledOrBrokenFifoNeedsOneEsc)
+{
+    Scratch s;
+    writeBulletin(s, longText());
+    const std::string fifo = (s / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    auto t = startWith(s, {"QUILLORY_PRINTER=" + fifo, "QUILLORY_PRINTER_TIMEOUT_MS=1000"});
+    ASSERT_TRUE(openBulletin(*t));
+    const auto lineSays = [&](const char* text) {
+        return [&t, text] {
+            const std::string row = t->row(bottomRow);
+            return row.find(text) != std::string::npos &&
+                   row.find("Enter Retry  Esc Cancel") != std::string::npos;
+        };
+    };
+
+    t->send(key::F3);
+    ASSERT_TRUE(t->waitFor(lineSays("Printer not responding: write timed out"))) << t->screen();
+    expectCancelledAtOnce(*t, 1000);
+
+    t->send(key::F3);
+    t->waitStable();
+    ::close(reader);
+    ASSERT_TRUE(t->waitFor(lineSays("Printer write fault: Broken pipe"))) << t->screen();
+    expectCancelledAtOnce(*t, 1000);
+    expectAnswersKeys(*t);
+    quitNormally(*t);
+}
+
+// F3 after the bulletin's file has gone tells why and writes nothing, not even an empty copy.
+TEST(Printing, ABulletinThatIsGoneIsToldAndNothingIsWritten)
+{
+    Scratch s;
+    writeBulletin(s);
+    auto t = startWith(s, {"QUILLORY_PRINTER=copy.prn"});
+    ASSERT_TRUE(openBulletin(*t));
+    fs::remove(s / "B.TXT");
+    expectToldUntilAKey(*t, "Cannot open B.TXT: No such file or directory");
+    EXPECT_FALSE(fs::exists(s / "copy.prn"));
 }
 
 }  // namespace

@@ -187,7 +187,7 @@ TEST_F(PrinterTest, TargetsThatCannotBeOpenedSayWhy)
     } cases[] = {
         {dir_ + "/no/such/dir/out.prn",
          "Cannot open printer " + dir_ + "/no/such/dir/out.prn: No such file or directory"},
-        {fifo, "Cannot open printer " + fifo + ": No such device or address"},
+        {fifo, "Cannot open printer " + fifo + ": no program is reading it"},
         {dir_ + "/folder", "Cannot open printer " + dir_ + "/folder: Is a directory"},
         {"|/no/such/program",
          "Cannot start printer command /no/such/program: No such file or directory"},
@@ -228,7 +228,7 @@ TEST_F(PrinterTest, WriteFaultGivenUpFailsTheStreamAndDropsLaterBytes)
         printer.put('c');
     EXPECT_EQ(handlerCalls, 1) << "a failed stream writes nothing more";
     printer.close();
-    EXPECT_EQ(handlerCalls, 2) << "close makes one more attempt with the waiting block";
+    EXPECT_EQ(handlerCalls, 1) << "a copy given up at the fault sends nothing more on close";
 }
 
 TEST_F(PrinterTest, RetryAsksAgainUntilGivenUp)
@@ -254,6 +254,7 @@ TEST_F(PrinterTest, WithoutHandlerAFaultIsGivenUpAtOnce)
         printer.put('a');
     EXPECT_TRUE(printer.failed());
     printer.close();
+    EXPECT_EQ(handlerCalls, 0);
 }
 
 TEST_F(PrinterTest, ResolveTargetTakesTheSettingAsItStands)
@@ -261,6 +262,18 @@ TEST_F(PrinterTest, ResolveTargetTakesTheSettingAsItStands)
     for (const char* value : {"/dev/usb/lp0", "|lp -d office", "out.prn"}) {
         target(value);
         EXPECT_EQ(platform::PrinterStream::resolveTarget(settings_), value);
+    }
+}
+
+// Only LPT1 itself names the printer: a name that merely looks like it is a file.
+TEST_F(PrinterTest, NamesThatOnlyBeginLikeTheDeviceAreFiles)
+{
+    for (const char* name : {"lpt1.prn", "LPT", "LPT1.TXT", "LPT1::", "LPT12", "xlpt1", "LPT2"}) {
+        const std::string path = dir_ + "/" + name;
+        target(path);
+        EXPECT_EQ(platform::PrinterStream::resolveTarget(settings_), path);
+        ASSERT_TRUE(print("x")) << name;
+        EXPECT_EQ(fileBytes(path), "x") << name;
     }
 }
 
@@ -338,7 +351,23 @@ TEST_F(PrinterTest, CommandThatFailsIsReportedWithItsStatus)
          "Printer command " + dir_ + "/killed failed: killed by signal 15 (Terminated)"},
         {"|true", 1 << 20, "Printer command true failed: it did not read the whole copy"},
         {"|false", 1 << 20, "Printer command false failed: exit status 1"},
+        // The last line with text on its standard error says why, its controls as blanks.
+        {"|" +
+             script("lp", "cat >/dev/null; echo 'lp: first' >&2; "
+                          "printf '  lp: The printer or class does not exist.  \\n\\n \\n' >&2;"
+                          "exit 1") +
+             " -d nosuch",
+         10,
+         "Printer command " + dir_ +
+             "/lp failed: exit status 1: lp: The printer or class does "
+             "not exist."},
+        {"|lp -d nosuch", 10,
+         "Printer command lp failed: exit status 1: lp: The printer or class does not exist."},
+        {"|" + script("escapes", "printf 'bad\\033[2J\\tend' >&2; exit 2"), 0,
+         "Printer command " + dir_ + "/escapes failed: exit status 2: bad [2J end"},
+        {"|" + script("chatty", "cat >/dev/null; echo 'all is well' >&2"), 10, ""},
     };
+    settings_.searchPath = dir_ + ":" + settings_.searchPath;
     for (const Case& c : cases) {
         handlerCalls = 0;
         target(c.command);
@@ -570,7 +599,7 @@ TEST_F(BlockedPrinterTest, TimedOutWriteIsAFaultThatCanBeRetriedAndGivenUp)
     EXPECT_EQ(handlerCalls, 2);
     EXPECT_EQ(lastMessage, "Printer not responding: write timed out");
     printer.close();
-    EXPECT_EQ(handlerCalls, 3) << "close makes one more attempt with the waiting block";
+    EXPECT_EQ(handlerCalls, 2) << "a copy given up at the fault sends nothing more on close";
     // What got through is the start of the copy, nothing lost or doubled before the stop.
     std::string got = available();
     EXPECT_GT(got.size(), 0u);
@@ -672,7 +701,7 @@ TEST_F(PrinterTest, DeviceThatPollsWritableButBlocksTimesOut)
     EXPECT_TRUE(alwaysWritable)
         << "the device stopped polling writable: this case is not the one it claims to be";
     printer.close();
-    EXPECT_EQ(handlerCalls, 2) << "close makes one more attempt with the waiting block";
+    EXPECT_EQ(handlerCalls, 1) << "a copy given up at the fault sends nothing more on close";
     ::close(probe);
     ::close(master);
 }

@@ -77,15 +77,9 @@ TEST(Print, ThroughACommandWithoutAShell)
     EXPECT_EQ(dir.read("piped.out"), "x\r\ny\r\n");
 }
 
-TEST(Print, ADeletedBulletinPrintsNothingAndAnUnopenablePrinterReadsNothing)
+TEST(Print, AnUnopenablePrinterReadsNothing)
 {
     ScratchDir dir;
-    ScopedSettings printer = printingTo(dir.path() + "/printer.out");
-    setCurrent("deleted.txt");
-    printFile();
-    EXPECT_EQ(dir.read("printer.out"), "");
-    EXPECT_TRUE(std::ifstream(dir.path() + "/printer.out").good()) << "the device was opened";
-
     ScopedSettings nowhere = printingTo(dir.path() + "/missing/dir/printer.out");
     dir.write("b.txt", "data\n");
     setCurrent("b.txt");
@@ -133,6 +127,7 @@ TEST(Print, AFailingPrinterAsksOnTheBottomLineAndEnterRetriesEscGivesUp)
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -157,7 +152,7 @@ TEST(Print, APrinterThatCannotBeUsedIsToldOnTheBottomRowUntilAKey)
     } cases[] = {
         {"", "No printer: set QUILLORY_PRINTER"},
         {d + "/x/y", "Cannot open printer " + d + "/x/y: No such file or directory"},
-        {d + "/fifo", "Cannot open printer " + d + "/fifo: No such device or address"},
+        {d + "/fifo", "Cannot open printer " + d + "/fifo: no program is reading it"},
         {"|/no/such/prog", "Cannot start printer command /no/such/prog: No such file or directory"},
         {"|false", "Printer command false failed: exit status 1"},
         {"b.txt", "Cannot print a file onto itself: b.txt"},
@@ -193,6 +188,56 @@ TEST(Print, APrinterThatCannotBeUsedIsToldOnTheBottomRowUntilAKey)
         EXPECT_EQ(h.driver().stepsLeft(), 0u) << c.printer;
         EXPECT_TRUE(h.driver().screen() == before) << c.printer << "\n" << screenDump(h.driver());
         EXPECT_EQ(dir.read("b.txt"), "short\n") << c.printer;
+    }
+    EXPECT_FALSE(h.driver().exhausted());
+}
+
+// A bulletin whose file has gone since it was shown, or cannot be read now, is told with
+// the reason, and nothing reaches the printer: not even an empty copy.
+TEST(Print, ABulletinThatIsGoneIsToldAndNothingIsPrinted)
+{
+    ScratchDir dir;
+    HeadlessApp h;
+    ScopedSettings printer = printingTo(dir.path() + "/printer.out");
+    struct Case {
+        const char* how;
+        std::function<void()> spoil;
+        std::string message;
+    } cases[] = {
+        {"removed", [&] { std::filesystem::remove(dir.path() + "/BULL01.TXT"); },
+         "Cannot open BULL01.TXT: No such file or directory"},
+        {"a folder now",
+         [&] {
+             std::filesystem::remove(dir.path() + "/BULL01.TXT");
+             std::filesystem::create_directory(dir.path() + "/BULL01.TXT");
+         },
+         "Cannot open BULL01.TXT: Is a directory"},
+        // Root reads whatever the mode says.
+        {"unreadable", [&] { ::chmod((dir.path() + "/BULL01.TXT").c_str(), 0); },
+         ::geteuid() == 0 ? "" : "Cannot open BULL01.TXT: Permission denied"},
+    };
+    setCurrent("BULL01.TXT");
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir.path() + "/BULL01.TXT");
+        dir.write("BULL01.TXT", "text\n");
+        c.spoil();
+        if (c.message.empty())
+            continue;
+        TProgram::application->paintScreen();
+        const platform::ScreenBuffer before = h.driver().screen();
+        bool shown = false;
+        h.driver()
+            .check([&](const platform::HeadlessDriver& drv) {
+                shown = true;
+                std::string row = " " + c.message;
+                row.resize(80, ' ');
+                EXPECT_EQ(utf8Row(drv, 24), row) << c.how;
+            })
+            .key('x');
+        EXPECT_EQ(printFile(), 0);
+        EXPECT_TRUE(shown) << c.how;
+        EXPECT_TRUE(h.driver().screen() == before) << c.how;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() + "/printer.out")) << c.how;
     }
     EXPECT_FALSE(h.driver().exhausted());
 }
