@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/settings.h"
+#include "platform/startup_notices.h"
 #include "platform/terminfo_codes.h"
 
 // Last: it defines every terminfo capability name (lines, columns, hangup, ...) as a macro.
@@ -22,7 +23,32 @@ namespace {
 constexpr char kMouseOn[] = "\x1b[?1002h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1002l\x1b[?1006l";
 
+// Terminals that take xterm's sequences and send xterm's keys, whose entries ncurses-base
+// lacks: the first part of the type's name, before any '-'.
+constexpr std::string_view kXtermKin[] = {"alacritty", "contour", "foot",   "ghostty", "iterm2",
+                                          "kitty",     "konsole", "mintty", "vte",     "wezterm"};
+
+// The type as a notice may show it: printable ASCII, not too long.
+std::string shownType(std::string_view name)
+{
+    std::string s;
+    for (char c : name.substr(0, 40))
+        s += c > 0x20 && c < 0x7F ? c : '?';
+    return name.size() > 40 ? s + "..." : s;
+}
+
 }  // namespace
+
+std::string_view fallbackTerminalType(std::string_view name)
+{
+    if (name.starts_with("xterm"))
+        return "xterm-256color";
+    const std::string_view first = name.substr(0, name.find('-'));
+    for (std::string_view kin : kXtermKin)
+        if (first == kin)
+            return "xterm-256color";
+    return "vt100";
+}
 
 bool loadTerminal(TerminalSetup& setup, std::string& error)
 {
@@ -43,10 +69,17 @@ bool loadTerminal(TerminalSetup& setup, std::string& error)
     const std::string termName = termEnv;
     int status = 0;
     if (setupterm(nullptr, STDOUT_FILENO, &status) != 0) {
-        error = status == -1 ? "no terminfo database was found"
-                             : "terminal type \"" + termName +
-                                   "\" is not known to terminfo or cannot be used";
-        return false;
+        // A client's terminal that the machine does not know, reaching it over the network,
+        // gets its family's entry rather than no program at all.
+        const std::string fallback(fallbackTerminalType(termName));
+        if (status != 0 || setupterm(fallback.c_str(), STDOUT_FILENO, &status) != 0) {
+            error = status == -1 ? "no terminfo database was found"
+                                 : "terminal type \"" + termName +
+                                       "\" is not known to terminfo or cannot be used";
+            return false;
+        }
+        addStartupNotice("Terminal type " + shownType(termName) +
+                         " is not known here: " + fallback + " is used");
     }
     if (!hasCapability(cursor_address)) {
         del_curterm(cur_term);

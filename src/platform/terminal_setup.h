@@ -29,8 +29,14 @@ struct TerminalSetup {
 };
 
 // Loads the terminfo entry of $TERM for standard output (both standard input and output must
-// be terminals). On failure returns false with a one-line reason; nothing has been sent.
+// be terminals). A type that terminfo lacks is replaced by its family's entry
+// (fallbackTerminalType), which a start-up notice names. On failure returns false with a
+// one-line reason; nothing has been sent.
 bool loadTerminal(TerminalSetup& setup, std::string& error);
+
+// The entry taken for a terminal type that this machine's terminfo lacks (a client's over
+// SSH, such as xterm-kitty or foot): xterm-256color for xterm's kin, else vt100.
+std::string_view fallbackTerminalType(std::string_view name);
 
 // Puts the terminal's input into the program's modes: keys one by one, unechoed, CR kept as
 // CR, Ctrl-S/Q/V/O as keys. ISIG stays, so that Ctrl-C and Ctrl-Z still send their signals.

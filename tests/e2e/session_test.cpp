@@ -1,4 +1,5 @@
-// What a session served to someone who may walk away needs: the idle limit.
+// What a session served over the network needs: the idle limit, for someone who walks away,
+// and a screen for a terminal type that the machine does not know.
 
 #include <chrono>
 #include <string>
@@ -40,6 +41,34 @@ TEST_F(SessionTest, IdleLimitEndsTheProgramAfterTheLastKeyOrClick)
     }
     EXPECT_TRUE(endsRestored(t, 0, 3000));
     EXPECT_GE(std::chrono::steady_clock::now() - lastInput, std::chrono::milliseconds(650));
+}
+
+// The family's entry is used and named on the bottom row until the first key, which does
+// nothing else.
+TEST_F(SessionTest, UnknownTerminalTypeTakesItsFamilysEntryAndSaysSo)
+{
+    struct Case {
+        const char* term;
+        const char* used;
+        bool colours;
+    };
+    for (const Case& c : {Case{"xterm-nosuchterm", "xterm-256color", true},
+                          Case{"nosuchterm-256color", "vt100", false}}) {
+        SCOPED_TRACE(c.term);
+        PtyTerminal t = start({}, {.env = {std::string("TERM=") + c.term}});
+        ASSERT_TRUE(showsAll(t, {{0, 24,
+                                  std::string(" Terminal type ") + c.term +
+                                      " is not known here: " + c.used + " is used  "},
+                                 {9, 8, "Canteen"}}));
+        EXPECT_EQ(t.cell(9, 8).bg.kind != Colour::Kind::Default, c.colours) << t.cell(9, 8);
+        t.send(key::Enter);
+        ASSERT_TRUE(showsAt(t, 0, 24, " Alt-X Quit"));
+        EXPECT_FALSE(t.find("Soup of the day"));
+        t.send(key::Enter);
+        ASSERT_TRUE(shows(t, "Soup of the day"));
+        t.send(key::alt('x'));
+        EXPECT_TRUE(endsRestored(t, 0));
+    }
 }
 
 }  // namespace

@@ -191,15 +191,16 @@ TEST_F(ShellTest, OverLongConfigurationPathIsRefusedBeforeTheScreenStarts)
     EXPECT_NE(t.output().find(path), std::string::npos) << visible(t.output());
 }
 
-TEST_F(ShellTest, UnknownTerminalTypeGivesOneLineAndFailure)
+TEST_F(ShellTest, TerminalThatCannotPlaceTheCursorGivesOneLineAndFailure)
 {
     PtyOptions options;
-    options.env = {"TERM=nosuchterm"};
+    options.env = {"TERM=dumb"};
     PtyTerminal t = start({}, options);
     ProcessEnd end = t.waitExit();
     EXPECT_TRUE(end.ended && !end.exitedWith(0)) << end;
     expectOneLineAndNoScreen(t);
-    EXPECT_NE(t.output().find("nosuchterm"), std::string::npos) << visible(t.output());
+    EXPECT_NE(t.output().find("\"dumb\" cannot position the cursor"), std::string::npos)
+        << visible(t.output());
 }
 
 TEST_F(ShellTest, MissingConfigurationShowsTheErrorBoxAndExitsOne)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -126,6 +127,33 @@ TEST_F(SshTest, InterruptQuitAndSuspendKeysNeverLeaveAShell)
     }
     t.send(key::alt('x'));
     EXPECT_TRUE(endsRestored(t, 0));
+    EXPECT_TRUE(nothingLeft());
+}
+
+// Clients' terminal types that the server's terminfo lacks (kitty's and foot's entries come
+// in packages of their own): the session starts with the family's entry and says so.
+TEST_F(SshTest, AClientsTerminalTypeUnknownToTheServerTakesItsFamilysEntry)
+{
+    struct Case {
+        const char* term;
+        const char* used;
+    };
+    for (const Case& c : {Case{"xterm-kitty", "xterm-256color"}, Case{"foot", "xterm-256color"},
+                          Case{"quillory-test-terminal", "vt100"}}) {
+        SCOPED_TRACE(c.term);
+        if (std::system((std::string("infocmp ") + c.term + " >/dev/null 2>&1").c_str()) == 0)
+            continue;  // this machine has the entry after all
+        PtyTerminal t = login({.env = {std::string("TERM=") + c.term}});
+        ASSERT_TRUE(showsAt(t, 0, 24,
+                            std::string(" Terminal type ") + c.term +
+                                " is not known here: " + c.used + " is used  "))
+            << server->log();
+        t.send(key::Down);
+        ASSERT_TRUE(showsAt(t, 0, 24, " Alt-X Quit"));
+        ASSERT_TRUE(showsList(t));
+        t.send(key::alt('x'));
+        EXPECT_TRUE(endsRestored(t, 0));
+    }
     EXPECT_TRUE(nothingLeft());
 }
 
