@@ -7,6 +7,7 @@
 #include "framework/desk_top.h"
 #include "framework/keys.h"
 #include "framework/status_line.h"
+#include "platform/file_lookup.h"
 #include "program_common/commands.h"
 #include "program_common/help_boxes.h"
 #include "reader/bulletin_dialog.h"
@@ -18,7 +19,8 @@ TBulletinApp::TBulletinApp(int argc, char** argv)
     // Never more than the buffer holds; main refuses longer paths before the screen starts.
     std::strncpy(configFileName, path, configFileNameSize - 1);
     configFileName[configFileNameSize - 1] = '\0';
-    insertHeaderLines(*this, "QXMSG.DAT");
+    insertHeaderLines(
+        *this, platform::besideConfiguration(platform::bannerFileName, configFileName).c_str());
     bulletinMenu();
 }
 

@@ -7,6 +7,7 @@
 #include "config/config_reader.h"
 #include "platform/clock.h"
 #include "platform/dos_text_file.h"
+#include "platform/file_lookup.h"
 
 namespace {
 
@@ -58,7 +59,8 @@ class Report {
 public:
     Report(const char* path, std::int32_t today, platform::Charset charset, std::FILE* out,
            const std::vector<std::string>& notices)
-        : path_(path), today_(today), charset_(charset), out_(out), notices_(notices)
+        : path_(path), folder_(platform::configurationFolder(path)), today_(today),
+          charset_(charset), out_(out), notices_(notices)
     {}
 
     void record(const ConfigRecord& r);
@@ -84,6 +86,8 @@ private:
     }
 
     const char* path_;
+    // The configuration's folder, where it is not the current directory.
+    std::string folder_;
     std::int32_t today_;
     platform::Charset charset_;
     std::FILE* out_;
@@ -180,6 +184,16 @@ void Report::record(const ConfigRecord& r)
         break;
     case State::ignoredAtEnd: break;
     }
+    // Where the list would read a listed bulletin from; said where two folders are looked in.
+    std::string path;
+    int openError = 0;
+    if (r.state == State::listed) {
+        path = platform::besideConfiguration(t.recFileName, path_);
+        platform::DosTextFile file;
+        openError = file.open(path.c_str());
+        if (openError == 0 && !folder_.empty())
+            state += ", from " + quoted(path.c_str(), charset_);
+    }
     line(r.line, fields(r) + ": " + state);
 
     // Each field that filled its budget leaves its delimiter, and the rest of its text, to
@@ -204,15 +218,15 @@ void Report::record(const ConfigRecord& r)
                          " is not a real date (it counts as " + date(r.last) + ")");
     if (r.fieldsRead >= 5 && r.last < r.first)
         warn(r.line, "never listed: the last day is before the first");
-    if (r.state == State::listed) {
-        platform::DosTextFile file;
-        if (int err = file.open(t.recFileName); err != 0) {
-            unopenable_ = true;
-            warn(r.line,
-                 quoted(t.recFileName, charset_) + " cannot be opened (" + std::strerror(err) +
-                     "): choosing it shows the error box \"Cannot open file: ...\", \"Error No: " +
-                     std::to_string(err) + "\" and the program ends");
-        }
+    if (openError != 0) {
+        unopenable_ = true;
+        const std::string where =
+            folder_.empty() ? "" : ", here nor in " + quoted(folder_.c_str(), charset_);
+        warn(r.line, quoted(t.recFileName, charset_) + " cannot be opened (" +
+                         std::strerror(openError) + where +
+                         "): choosing it shows the error box \"Cannot open file: ...\", \"Error "
+                         "No: " +
+                         std::to_string(openError) + "\" and the program ends");
     }
 }
 
@@ -226,6 +240,16 @@ int Report::finish(const ConfigRead& read)
             path_, std::strerror(read.fault->status), static_cast<int>(read.fault->status));
         endSummary();
         return 1;
+    }
+    if (!folder_.empty()) {
+        const std::string banner = platform::besideConfiguration(platform::bannerFileName, path_);
+        if (platform::DosTextFile file; file.open(banner.c_str()) == 0)
+            std::fprintf(out_, "%s: the banner lines are read from %s\n", path_,
+                         quoted(banner.c_str(), charset_).c_str());
+        else
+            std::fprintf(out_, "%s: no %s here nor in %s: the built-in banner lines are shown\n",
+                         path_, platform::bannerFileName,
+                         quoted(folder_.c_str(), charset_).c_str());
     }
     std::fprintf(out_, "%s: today %s: %d listed, %d expired, %d not yet current", path_,
                  date(today_).c_str(), listed_, expired_, notYet_);

@@ -2,8 +2,10 @@
 #include <optional>
 #include <string>
 
+#include "config/config_file_name.h"
 #include "framework/system_error.h"
 #include "platform/dos_text_file.h"
+#include "platform/file_lookup.h"
 #include "platform/printer.h"
 #include "platform/settings.h"
 #include "reader/bulletin_state.h"
@@ -28,7 +30,8 @@ int printFile()
     // A file that has gone or cannot be read is told, and the printer is not touched: no
     // empty copy.
     platform::DosTextFile in;
-    if (const int err = in.open(currentBulletinFile)) {
+    if (const int err =
+            in.open(platform::besideConfiguration(currentBulletinFile, configFileName).c_str())) {
         const std::string message =
             std::string("Cannot open ") + currentBulletinFile + ": " + std::strerror(err);
         systemMessageLine(message.c_str());
