@@ -336,6 +336,22 @@ bool isFile(const std::string& path, const FileIdentity& id)
     return ::stat(path.c_str(), &st) == 0 && FileIdentity{st.st_dev, st.st_ino} == id;
 }
 
+// A job for the spooler is named, so that a shared printer's queue says whose it is; a title
+// that the command gives itself stays.
+void nameSpoolerJob(std::vector<std::string>& words, std::string_view title)
+{
+    if (title.empty() || words.empty())
+        return;
+    const std::string& program = words.front();
+    const std::size_t slash = program.rfind('/');
+    if (program.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, "lp") != 0)
+        return;
+    for (std::size_t i = 1; i < words.size(); ++i)
+        if (words[i].starts_with("-t"))
+            return;
+    words.insert(words.begin() + 1, {"-t", std::string(title)});
+}
+
 }  // namespace
 
 void setCriticalErrorHandler(CriticalErrorHandler handler) { criticalErrorHandler = handler; }
@@ -362,7 +378,8 @@ PrinterStream::~PrinterStream()
         ::close(errors_);
 }
 
-std::string PrinterStream::open(const Settings& s, const FileIdentity* source)
+std::string PrinterStream::open(const Settings& s, const FileIdentity* source,
+                                std::string_view jobTitle)
 {
     close();
     abandonCommand();
@@ -392,11 +409,16 @@ std::string PrinterStream::open(const Settings& s, const FileIdentity* source)
         command_ = first == std::string::npos ? "" : commandLine.substr(first);
         std::optional<std::vector<std::string>> words = commandWords(command_);
         program_ = words && !words->empty() ? words->front() : command_;
-        if (command_.empty())
+        if (command_.empty()) {
             problem = "No printer command after |: set QUILLORY_PRINTER";
-        else if (!words)
+            return;
+        }
+        if (!words) {
             problem = "Cannot start printer command " + command_ + ": a quote is not closed";
-        else if (int err = spawnCommand(std::move(*words), s.searchPath, errors_, fd_, child_))
+            return;
+        }
+        nameSpoolerJob(*words, jobTitle);
+        if (int err = spawnCommand(std::move(*words), s.searchPath, errors_, fd_, child_))
             problem = "Cannot start printer command " + command_ + ": " + std::strerror(err);
     };
     if (target[0] == '|') {

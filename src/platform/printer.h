@@ -13,6 +13,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <utility>
 
@@ -39,8 +40,10 @@ public:
 
     // Opens "LPT1" as resolved above. Returns an empty string when it is open, else the
     // reason for the user ("No printer: set QUILLORY_PRINTER", "Cannot open printer ...").
-    // A target that is the file `source` itself is refused without being touched.
-    [[nodiscard]] std::string open(const Settings& settings, const FileIdentity* source = nullptr);
+    // A target that is the file `source` itself is refused without being touched. A job for
+    // the spooler `lp` whose command names no title (-t) is given `jobTitle`, when not empty.
+    [[nodiscard]] std::string open(const Settings& settings, const FileIdentity* source = nullptr,
+                                   std::string_view jobTitle = {});
     bool isOpen() const { return fd_ >= 0; }
     // True once a write has failed and was given up; nothing more is written then.
     bool failed() const { return fail_; }

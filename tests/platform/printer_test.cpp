@@ -173,6 +173,51 @@ TEST_F(PrinterTest, QuotedWordsAreOneArgumentEach)
     EXPECT_EQ(fileBytes(args), "[-t][Staff notice][its][a b][][$HOME]");
 }
 
+// A job for the spooler lp is named after the bulletin, as one argument that nothing expands,
+// unless the command gives a title of its own; other commands are left as written.
+TEST_F(PrinterTest, SpoolerJobsAreNamedAfterTheTitle)
+{
+    fs::create_directories(dir_ + "/bin");
+    const std::string args = dir_ + "/args";
+    const std::string record = "printf '[%s]' \"$@\" > " + args + "; cat > /dev/null";
+    const std::string lp = script("bin/lp", record);
+    script("bin/lpr", record);
+    settings_.searchPath = dir_ + "/bin";
+    settings_.printerDevice = dir_ + "/no-lp0";
+    struct Case {
+        std::string setting;
+        std::string title;
+        std::string args;
+    } cases[] = {
+        {"", "Staff car park", "[-t][Staff car park]"},  // the default spooler
+        {"|lp -d office", "Staff car park", "[-t][Staff car park][-d][office]"},
+        {"|" + lp + " -d office", "Staff car park", "[-t][Staff car park][-d][office]"},
+        {"|lp -t 'Front desk'", "Staff car park", "[-t][Front desk]"},
+        {"|lp -tDesk -d office", "Staff car park", "[-tDesk][-d][office]"},
+        {"|lp", "", "[]"},  // no title: printf shows its one empty word
+        {"|lp", "Price: $5 * 'two' `x` ; rm -rf ~", "[-t][Price: $5 * 'two' `x` ; rm -rf ~]"},
+        {"|lpr -P office", "Staff car park", "[-P][office]"},
+        {"|lp-wrapper", "Staff car park", "cannot start"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting + " titled " + c.title);
+        fs::remove(args);
+        target(c.setting);
+        platform::PrinterStream printer;
+        const std::string problem = printer.open(settings_, nullptr, c.title);
+        if (c.args == "cannot start") {
+            EXPECT_NE(problem.find("Cannot start printer command lp-wrapper"), std::string::npos)
+                << problem;
+            continue;
+        }
+        ASSERT_EQ(problem, "");
+        printer.put('x');
+        printer.close();
+        ASSERT_TRUE(printer.waitCommand(-1));
+        EXPECT_EQ(fileBytes(args), c.args);
+    }
+}
+
 // Every way the open can fail is told to the user with the reason; nothing is opened then.
 TEST_F(PrinterTest, TargetsThatCannotBeOpenedSayWhy)
 {
