@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <tuple>
 
 #include "bench_stats.h"
 
@@ -11,11 +12,12 @@ namespace bench {
 namespace {
 
 // Null when the program was not run (--only); a run that failed is returned, marked !ok.
-const RunResult* findRun(const std::vector<RunResult>& runs, const std::string& program,
-                         const std::string& view, int cols, int rows)
+const RunResult* findRun(const std::vector<RunResult>& runs, const std::string& path,
+                         const std::string& program, const std::string& view, int cols, int rows)
 {
     for (const RunResult& r : runs)
-        if (r.program == program && r.view == view && r.cols == cols && r.rows == rows)
+        if (r.path == path && r.program == program && r.view == view && r.cols == cols &&
+            r.rows == rows)
             return &r;
     return nullptr;
 }
@@ -211,30 +213,32 @@ void printTable(std::ostream& out, const std::vector<RunResult>& runs, const Tim
 {
     for (const RunResult& r : runs)
         if (!r.ok)
-            out << "FAILED: " << r.program << " (" << r.view << ", " << r.cols << "x" << r.rows
-                << "): " << r.error << "\n\n";
+            out << "FAILED: " << r.program << " (" << r.view << ", " << r.path << ", " << r.cols
+                << "x" << r.rows << "): " << r.error << "\n\n";
 
-    std::vector<std::pair<int, int>> sizes;
+    // Each terminal's tables in the order run, a size at a time.
+    std::vector<std::tuple<std::string, int, int>> tables;
     for (const RunResult& r : runs)
-        if (std::find(sizes.begin(), sizes.end(), std::make_pair(r.cols, r.rows)) == sizes.end())
-            sizes.emplace_back(r.cols, r.rows);
+        if (std::find(tables.begin(), tables.end(), std::make_tuple(r.path, r.cols, r.rows)) ==
+            tables.end())
+            tables.emplace_back(r.path, r.cols, r.rows);
 
     out << "Times from sending to the last output byte before " << timing.quietMs
         << " ms of quiet; bytes are what the program wrote, beside the floor (the UTF-8 bytes of "
-           "the cells that changed). Ratios are Quillory / peer (below 1: Quillory less); for key times, of the medians / of the 95th percentiles.\n\n";
-    for (auto [cols, rows] : sizes) {
-        const std::string size = std::to_string(cols) + " x " + std::to_string(rows);
+           "the cells that changed, where one scroll of rows, between margins if the terminal has them, may move cells first). Ratios are Quillory / peer (below 1: Quillory less); for key times, of the medians / of the 95th percentiles.\n\n";
+    for (const auto& [path, cols, rows] : tables) {
+        const std::string size = std::to_string(cols) + " x " + std::to_string(rows) + ", " + path;
         printRows(out, "Bulletin text, " + size, {"Quillory", "less", "dialog --textbox", "floor"},
                   {"Q/less", "Q/dialog", "Q/floor"},
-                  compare({findRun(runs, "Quillory", "text", cols, rows),
-                           findRun(runs, "less", "text", cols, rows),
-                           findRun(runs, "dialog", "text", cols, rows),
-                           findRun(runs, "floor", "text", cols, rows)},
+                  compare({findRun(runs, path, "Quillory", "text", cols, rows),
+                           findRun(runs, path, "less", "text", cols, rows),
+                           findRun(runs, path, "dialog", "text", cols, rows),
+                           findRun(runs, path, "floor", "text", cols, rows)},
                           {"PgDn", "Down", "Right"}));
         out << '\n';
         printRows(out, "Bulletin list, " + size, {"Quillory", "dialog --menu"}, {"Q/dialog"},
-                  compare({findRun(runs, "Quillory", "list", cols, rows),
-                           findRun(runs, "dialog", "list", cols, rows)},
+                  compare({findRun(runs, path, "Quillory", "list", cols, rows),
+                           findRun(runs, path, "dialog", "list", cols, rows)},
                           {"Down", "first letter"}));
         out << '\n';
     }
@@ -250,6 +254,7 @@ Json toJson(const std::vector<RunResult>& runs, const Timing& timing)
         Json j = Json::object();
         j.set("program", r.program);
         j.set("view", r.view);
+        j.set("path", r.path);
         j.set("cols", r.cols);
         j.set("rows", r.rows);
         j.set("ok", r.ok);

@@ -22,7 +22,9 @@ struct Press {
 // Keeps the screen as last seen, so that each key's floor compares it with the next.
 class Session {
 public:
-    Session(e2e::PtyTerminal& t, const Timing& timing) : t_(t), timing_(timing), shown_(snapshot(t))
+    Session(e2e::PtyTerminal& t, const Timing& timing, bool margins,
+            std::vector<std::uint64_t>* screens = nullptr)
+        : t_(t), timing_(timing), margins_(margins), screens_(screens), shown_(snapshot(t))
     {}
 
     Press press(Key k)
@@ -35,8 +37,10 @@ public:
         const Settled s = settle(t_, timing_.firstOutputMs, timing_.quietMs);
         Snapshot now = snapshot(t_);
         p.bytes = t_.output().size() - before;
-        p.floor = floorBytes(shown_, now);
-        p.changed = p.floor > 0;
+        p.floor = scrollFloorBytes(shown_, now, margins_);
+        p.changed = !(now.cells == shown_.cells);
+        if (screens_)
+            screens_->push_back(screenHash(now));
         if (s.any)
             p.ms = msBetween(sent, s.last);
         shown_ = std::move(now);
@@ -74,6 +78,8 @@ public:
     {
         Snapshot now = snapshot(t_);
         std::size_t f = floorBytes(from, now);
+        if (screens_)
+            screens_->push_back(screenHash(now));
         shown_ = std::move(now);
         return f;
     }
@@ -83,6 +89,8 @@ public:
 private:
     e2e::PtyTerminal& t_;
     const Timing& timing_;
+    const bool margins_;
+    std::vector<std::uint64_t>* screens_;
     KeyEncoder keys_;
     Snapshot shown_;
 };
@@ -114,12 +122,13 @@ RunResult runPlan(const RunPlan& plan, int cols, int rows, const Timing& timing)
     RunResult r;
     r.program = plan.program;
     r.view = plan.view;
+    r.path = plan.path;
     r.cols = cols;
     r.rows = rows;
     try {
         const Clock::time_point start = Clock::now();
         e2e::PtyTerminal t(plan.argv, ptyOptions(plan, cols, rows));
-        Session session(t, timing);
+        Session session(t, timing, plan.margins, plan.record ? &r.screens : nullptr);
 
         Clock::time_point last{};
         if (!session.waitScreen(plan.startMarkers, timing.startTimeoutMs, last)) {
@@ -191,6 +200,8 @@ RunResult runPlan(const RunPlan& plan, int cols, int rows, const Timing& timing)
             t.send(session.keys().bytes(k, t));
             t.pump(50);
         }
+        if (plan.record)
+            r.output = t.output();
         std::ostringstream end;
         end << t.waitExit(3000);
         r.exit = end.str();
@@ -244,7 +255,7 @@ void runCpuPlans(const std::vector<const RunPlan*>& plans, std::vector<RunResult
         try {
             CpuSession cs;
             cs.t = std::make_unique<e2e::PtyTerminal>(plan.argv, ptyOptions(plan, cols, rows));
-            cs.session = std::make_unique<Session>(*cs.t, timing);
+            cs.session = std::make_unique<Session>(*cs.t, timing, plan.margins);
             cs.plan = &plan;
             cs.result = results[i];
             Clock::time_point last{};

@@ -2,6 +2,7 @@
 // One program's run in the benchmark: start it in a pseudo-terminal, wait for its first
 // complete screen, send groups of keys one at a time, and note time, bytes and memory.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,11 @@ struct RunPlan {
     std::vector<Key> quit;
     std::vector<UpdatePlan> updates;  // after the groups, in this order
     std::vector<CpuPlan> cpu;         // after the updates
+    // The terminal's kind, as the table names it, and whether it confirms left and right
+    // margins: a key's floor may scroll between them.
+    std::string path{};
+    bool margins = true;
+    bool record = false;  // keep the program's output and a hash of each screen
 };
 
 struct KeyGroupResult {
@@ -82,6 +88,7 @@ struct CpuResult {
 struct RunResult {
     std::string program;
     std::string view;
+    std::string path;  // the terminal's kind, as the table names it
     int cols = 0;
     int rows = 0;
     bool ok = false;
@@ -97,6 +104,10 @@ struct RunResult {
     std::vector<CpuResult> cpu;
     long peakKb = -1;
     std::string exit;  // how it ended, in words
+    // With RunPlan::record: every byte the program wrote, and the screen's hash after the first
+    // screen, the opening and each key and update, in that order.
+    std::string output;
+    std::vector<std::uint64_t> screens;
 };
 
 struct Timing {

@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace bench {
@@ -53,6 +54,58 @@ std::size_t floorBytes(const Snapshot& before, const Snapshot& after)
     for (std::size_t i = n; i < after.cells.size(); ++i)
         bytes += utf8Length(after.cells[i].ch);
     return bytes;
+}
+
+std::size_t scrollFloorBytes(const Snapshot& before, const Snapshot& after, bool margins)
+{
+    if (before.cols != after.cols || before.rows != after.rows)
+        return floorBytes(before, after);
+    const int w = after.cols, h = after.rows;
+    auto at = [w](const Snapshot& s, int x, int y) -> const e2e::Cell& {
+        return s.cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                       static_cast<std::size_t>(x)];
+    };
+    std::size_t best = floorBytes(before, after);
+    // The nearest shifts first: mostly one of them is best, and the others stop early.
+    for (int d = 1; d < 2 * h - 1; ++d) {
+        const int k = d % 2 ? (d + 1) / 2 : -(d / 2);
+        std::size_t total = 0;
+        for (int y = 0; y < h && total < best; ++y) {
+            const int from = y + k;
+            std::size_t inPlace = 0, shifted = 0;
+            for (int x = 0; x < w; ++x) {
+                const e2e::Cell& c = at(after, x, y);
+                const std::size_t bytes = utf8Length(c.ch);
+                const bool here = c == at(before, x, y);
+                const bool there = from >= 0 && from < h && c == at(before, x, from);
+                inPlace += here ? 0 : bytes;
+                shifted += there ? 0 : bytes;
+                if (margins && !here && !there)
+                    total += bytes;
+            }
+            if (!margins)
+                total += std::min(inPlace, shifted);
+        }
+        best = std::min(best, total);
+    }
+    return best;
+}
+
+std::uint64_t screenHash(const Snapshot& s)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    mix(static_cast<std::uint64_t>(s.cols) << 32 | static_cast<std::uint32_t>(s.rows));
+    for (const e2e::Cell& c : s.cells) {
+        mix(c.ch);
+        for (const e2e::Colour& colour : {c.fg, c.bg})
+            mix(static_cast<std::uint64_t>(colour.kind) << 40 |
+                static_cast<std::uint64_t>(colour.index & 0xffff) << 24 |
+                static_cast<std::uint64_t>(colour.red) << 16 |
+                static_cast<std::uint64_t>(colour.green) << 8 | colour.blue);
+        mix(static_cast<std::uint64_t>(c.bold) << 1 | static_cast<std::uint64_t>(c.reverse));
+    }
+    return h;
 }
 
 Settled settle(e2e::PtyTerminal& t, int firstMs, int quietMs)

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,13 @@ std::size_t utf8Length(char32_t c);
 // The floor: the UTF-8 bytes of every cell whose character or colours differ. No terminal
 // protocol can change those cells with fewer bytes of text.
 std::size_t floorBytes(const Snapshot& before, const Snapshot& after);
+// The floor where the terminal may scroll once (rows up or down by one distance) before the
+// cells are written: a cell costs nothing where it shows what it should in place or, for some
+// shift, where the scroll brings it. With `margins` a scroll may keep to any columns, and each
+// cell is weighed alone; without, whole rows move, and each row either moves or stays.
+std::size_t scrollFloorBytes(const Snapshot& before, const Snapshot& after, bool margins);
+// A hash of every cell's character, colours and attributes: equal screens, equal hashes.
+std::uint64_t screenHash(const Snapshot& s);
 
 // Reads output until it has been quiet for quietMs. Waits at most firstMs for the first byte;
 // `any` is false when none came. `last` is when the last chunk was read.
