@@ -1,0 +1,147 @@
+// The screen writer's cells of one row: runs of one style, blanks erased, short gaps written
+// over, and what the terminal shows kept in step.
+
+#include <algorithm>
+
+#include "platform/screen_writer.h"
+
+namespace platform {
+
+void ScreenWriter::putCell(Cell c, int y, int x)
+{
+    // Most cells continue a run. The right half of a wide character came with its left half
+    // (the screen pairs them, see ScreenBuffer::settleWide): nothing is sent for it.
+    if (term_.continuesRun(c, y, x))
+        term_.putInRun(c);
+    else if (!(c.ch == kWideRight && term_.codes().unicode))
+        term_.putCell(c, y, x);
+    shown_.at(x, y) = c;
+}
+
+// A run of blanks from (y, x) on, erased where that is shorter than writing them, the move
+// past them included (the erasing leaves the cursor where it was). Returns the cells erased.
+template <class Differs>
+int ScreenWriter::eraseBlanks(const ScreenBuffer& next, int y, int x, int last,
+                              const Differs& differs)
+{
+    const TerminalCodes& codes = term_.codes();
+    const TerminalState& state = term_.state();
+    const Cell c = next.at(x, y);
+    if (!term_.erasedBlank(c) || !codes.eraseChars || !codes.backColorErase)
+        return 0;
+    int same = 0;
+    const int end = !term_.marginsNarrow() || x > state.marginRight ? last
+                    : x < state.marginLeft ? std::min(last, state.marginLeft)
+                                           : std::min(last, state.marginRight + 1);
+    // The run goes on over cells that already show the blank: erasing them again costs
+    // nothing, and saves breaking the run up.
+    while (x + same < end && next.at(x + same, y) == c)
+        ++same;
+    while (same > 0 && !differs(x + same - 1))
+        --same;
+    if (same < 2)
+        return 0;
+    term_.fitMargins(x, x);
+    term_.moveTo(y, x);
+    const std::string erase = codes.eraseChars(same);
+    if (erase.size() + term_.shortestMove() >= static_cast<std::size_t>(same) ||
+        erase.size() + term_.moveCost(y, x + same) >= static_cast<std::size_t>(same))
+        return 0;
+    term_.setStyle(static_cast<std::uint8_t>(c.attr));
+    term_.bytes() += erase;
+    for (int i = 0; i < same; ++i)
+        shown_.at(x + i, y) = c;
+    return same;
+}
+
+void ScreenWriter::writeRow(const ScreenBuffer& next, int y, int only)
+{
+    const TerminalCodes& codes = term_.codes();
+    const int w = next.width();
+    const bool stale = shown_.stale(y);
+    const bool bottomRight = codes.avoidLastCell && y == next.height() - 1;
+    ScreenChanges::Row& row = changes_.rows[static_cast<std::size_t>(y)];
+    // Past the last changed column nothing is written: a gap that reaches it ends the row. A
+    // wide character there goes with its right half, which may be unchanged.
+    int lastChanged = row.last;
+    if (codes.unicode && lastChanged >= 0 && isWide(next.at(lastChanged, y).ch))
+        ++lastChanged;
+    const int last = std::min(bottomRight ? w - 1 : w, lastChanged + 1);
+    auto differs = [&](int x) {
+        const Cell& c = next.at(x, y);
+        return (stale || !(c == shown_.at(x, y))) && (only < 0 || static_cast<int>(c.attr) == only);
+    };
+    int x = std::max(row.first, 0);
+    while (x < last) {
+        if (!differs(x)) {
+            ++x;
+            continue;
+        }
+        // Write the changed run; carry on over a short unchanged gap when rewriting it in the
+        // style in force is cheaper than moving past it.
+        for (;;) {
+            while (x < last && differs(x)) {
+                // Cells that continue the run go out together, without the rest of putCell; a
+                // blank is left to the erasing of runs of blanks below.
+                const Cell first = next.at(x, y);
+                const bool blanks = first.ch == ' ' && x + 1 < last && next.at(x + 1, y) == first;
+                if (!blanks && term_.continuesRun(first, y, x)) {
+                    x = term_.putRun(&next.at(0, y), &shown_.at(0, y), x, last, stale, only);
+                    continue;
+                }
+                Cell c = next.at(x, y);
+                const bool wide = codes.unicode && isWide(c.ch);
+                // A wide character whose right half would be the cell never written shows
+                // as a blank.
+                if (wide && x + 1 >= last)
+                    c.ch = ' ';
+                if (!wide) {
+                    const int erased = eraseBlanks(next, y, x, last, differs);
+                    if (erased > 0) {
+                        x += erased;
+                        continue;
+                    }
+                }
+                putCell(c, y, x);
+                ++x;
+                if (wide && x < last) {
+                    shown_.at(x, y) = next.at(x, y);
+                    ++x;
+                }
+            }
+            int gapEnd = x;
+            std::size_t gapBytes = 0;
+            bool sameStyle = true;
+            const TerminalState& state = term_.state();
+            while (gapEnd < last && !differs(gapEnd)) {
+                const Cell& c = next.at(gapEnd, y);
+                sameStyle = sameStyle && static_cast<int>(c.attr) == state.style &&
+                            term_.glyphAlt(c.ch) == state.alt;
+                gapBytes += term_.glyphBytes(c.ch).size();
+                ++gapEnd;
+            }
+            if (gapEnd >= last || !sameStyle || state.cursorX != x ||
+                (gapBytes > term_.shortestMove() && gapBytes > term_.moveCost(y, gapEnd)))
+                break;
+            for (; x < gapEnd; ++x)
+                putCell(next.at(x, y), y, x);
+        }
+    }
+    if (only >= 0)
+        return;  // changes in other styles remain: the bounds still hold
+    shown_.markKnown(y);
+    row = bottomRight && !(next.at(w - 1, y) == shown_.at(w - 1, y))
+              ? ScreenChanges::Row{w - 1, w - 1}
+              : ScreenChanges::Row{};
+}
+
+void ScreenWriter::writeRowHashed(const ScreenBuffer& next, int y)
+{
+    writeRow(next, y);
+    // The bottom-right cell may have been left out: that row is hashed as it stands, when
+    // asked for.
+    const bool whole = !(term_.codes().avoidLastCell && y == next.height() - 1);
+    shown_.setHash(y, whole && changes_.nextHashed, changes_.nextHash[static_cast<std::size_t>(y)]);
+}
+
+}  // namespace platform
