@@ -1,8 +1,10 @@
 #!/bin/sh
 # Builds Quillory for speed and runs its benchmarks: beside less and dialog in a pseudo-terminal
 # (both installed when missing), then the loaders and printing on large inputs.
-# Arguments go to quillory_bench (--json FILE, --size COLSxROWS, --quiet MS, --only PROGRAM,
-# --quillory PATH, --readers N: 200 unless given).
+# Every table runs twice: on a terminal that confirms left and right margins, and on one whose
+# entry has none (TERM=tmux-256color). Arguments go to quillory_bench (--json FILE, --size
+# COLSxROWS, --quiet MS, --only PROGRAM, --quillory PATH, --path margins|plain, --record DIR,
+# --no-cpu, --readers N: 200 unless given).
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
 QUILLORY_EXTRA_PACKAGES="dialog less" "$top/tools/deps.sh"
