@@ -204,6 +204,17 @@ void installTerminalGuards()
     setTerminalRestorer(restoreScreen);
 }
 
+TerminalWriteGuard::TerminalWriteGuard()
+{
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT})
+        sigaddset(&held, sig);
+    ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+}
+
+TerminalWriteGuard::~TerminalWriteGuard() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
 bool takeResumedFlag() { return resumed.exchange(false); }
 
 void setScreenSequences(std::string_view enter, std::string_view leave)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <string_view>
 
 namespace platform {
@@ -13,6 +14,21 @@ void installTerminalGuards();
 // The terminal's own strings that enter the program's screen again after a suspend and
 // leave it on every way out (until set: the common xterm ones). Set again when they change.
 void setScreenSequences(std::string_view enter, std::string_view leave);
+
+// While it lives, the signals whose handlers write to the terminal (SIGINT, SIGTERM, SIGHUP,
+// SIGQUIT, SIGTSTP, SIGCONT) wait, and are handled when it goes: their bytes never land
+// inside the program's own output, such as between the bytes of one character where a
+// signal cut a write short.
+class TerminalWriteGuard {
+public:
+    TerminalWriteGuard();
+    ~TerminalWriteGuard();
+    TerminalWriteGuard(const TerminalWriteGuard&) = delete;
+    TerminalWriteGuard& operator=(const TerminalWriteGuard&) = delete;
+
+private:
+    sigset_t previous_;
+};
 
 // Set by the SIGCONT handler; the driver clears it after it has re-entered the screen.
 bool takeResumedFlag();

@@ -9,6 +9,7 @@
 #include <cwchar>
 #include <limits>
 
+#include "platform/bios_keys.h"
 #include "platform/input_decoder.h"
 #include "platform/process_exit.h"
 #include "platform/screen_writer.h"
@@ -97,8 +98,11 @@ TtyDriver::TtyDriver(TerminalSetup setup)
 
 TtyDriver::~TtyDriver() { restoreTerminal(); }
 
+// A write that a signal cuts short goes on where it stopped; the handlers that write to the
+// terminal themselves wait until the whole update is out (see TerminalWriteGuard).
 void TtyDriver::send(std::string_view bytes)
 {
+    const TerminalWriteGuard guard;
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
@@ -115,12 +119,15 @@ void TtyDriver::send(std::string_view bytes)
 }
 
 // The cursor is hidden before the cells are written and shown after them, in the same write.
+// A terminal that cannot hide it has it parked in the bottom-left corner (on the status line's
+// blank first cell) after every update instead of left where the last write ended.
 void TtyDriver::flush(const ScreenBuffer& screen, Area changed)
 {
     const bool show = cursorVisible_ && width_ > 0 && height_ > 0;
-    const std::string& cells =
-        writer_.update(screen, show, std::clamp(cursorX_, 0, std::max(width_ - 1, 0)),
-                       std::clamp(cursorY_, 0, std::max(height_ - 1, 0)), changed);
+    const bool park = !show && setup_.cursorOff.empty() && width_ > 0 && height_ > 0;
+    const int x = park ? 0 : std::clamp(cursorX_, 0, std::max(width_ - 1, 0));
+    const int y = park ? height_ - 1 : std::clamp(cursorY_, 0, std::max(height_ - 1, 0));
+    const std::string& cells = writer_.update(screen, show || park, x, y, changed);
     if (show == cursorShown_) {
         send(cells);
         return;
@@ -200,11 +207,15 @@ InputEvent TtyDriver::read(int timeoutMs)
 {
     InputEvent e = settings().idleMs > 0 ? readWithinIdleLimit(timeoutMs) : input_.read(timeoutMs);
     takeReports();
+    // Ctrl-L, as in other full-screen programs, repaints the whole screen: something else
+    // may have written to the terminal.
+    if (e.type == InputEvent::Type::Key && e.keyCode == bios::ctrlKey('l'))
+        e = InputEvent{InputEvent::Type::Redraw};
     switch (e.type) {
     case InputEvent::Type::Resize: updateSize(); break;
     case InputEvent::Type::Redraw:
-        // The terminal was left and entered again: the cursor and keypad modes are set again
-        // and everything is repainted.
+        // The terminal was left and entered again, or disturbed: the cursor and keypad modes
+        // are set again and everything is repainted.
         writer_.invalidate();
         send(setup_.keypadOn + (cursorShown_ ? setup_.cursorOn : setup_.cursorOff));
         break;
