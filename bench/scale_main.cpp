@@ -26,7 +26,6 @@
 #include "bench_inputs.h"
 #include "bench_stats.h"
 #include "config/bulletin_list.h"
-#include "config/config_file_name.h"
 #include "framework/program.h"
 #include "framework/scroll_bar.h"
 #include "json_writer.h"
@@ -36,6 +35,7 @@
 #include "platform/settings.h"
 #include "reader/bulletin_dialog.h"
 #include "reader/bulletin_state.h"
+#include "reader/reading_session.h"
 #include "reader/text_store.h"
 #include "scale_inputs.h"
 
@@ -96,12 +96,11 @@ LoaderFigure configLoader(long records, int runs)
     std::string error;
     if (!bench::writeExpiredConfig(name, records, error))
         die(error);
-    std::snprintf(configFileName, configFileNameSize, "%s", name.c_str());
     const long before = peakRssKb();
-    double ms = timed(runs, [] {
+    double ms = timed(runs, [&name] {
         // The list moves its bar's range when it is built, so it needs one.
         auto* bar = new TScrollBar(TRect(64, 1, 65, 10));
-        auto* list = new TBulletinList(TRect(0, 0, 64, 9), 1, bar);
+        auto* list = new TBulletinList(TRect(0, 0, 64, 9), 1, bar, name.c_str());
         if (list->entryCount != 0)
             die("an expired record was listed");
         destroy(list);
@@ -126,15 +125,11 @@ ReadFigure bulletinLoader(std::size_t bytes, int runs)
     std::string error;
     if (!bench::writeOneLine(name, bytes, error))
         die(error);
-    std::snprintf(configFileName, configFileNameSize, "%s", bench::textConfig);
-    auto* dialog = new TBulletinDialog;
+    ReadingSession session;
+    auto* dialog = new TBulletinDialog(bench::textConfig, session);
     int lines = 0;
-    double ms = timed(runs, [&] {
-        bulletinLineCount = 0;
-        dialog->readFile(name.c_str());
-        lines = bulletinLineCount;
-        freeLines();
-    });
+    double ms =
+        timed(runs, [&] { lines = static_cast<int>(dialog->readFile(name.c_str()).lines.size()); });
     destroy(dialog);
     std::filesystem::remove(name);
     return {bytes, ms, lines};
@@ -192,7 +187,7 @@ PrintFigure printing(std::size_t bytes, int runs)
     platform::Settings printToFifo = before;
     printToFifo.printer = fifo;
     platform::setSettings(printToFifo);
-    std::snprintf(currentBulletinFile, currentBulletinFileSize, "%s", name.c_str());
+    const BulletinText bulletin{name, name, {}, {}};
 
     // The reading end is opened here, without waiting for a writer, and handed to `cat`: the
     // printer's open does not wait for a reader, so one must exist before it runs.
@@ -207,7 +202,7 @@ PrintFigure printing(std::size_t bytes, int runs)
         reap(reader);
         return msSince(t0);
     };
-    auto printOnce = [&] { return withReader([] { printFile(); }); };
+    auto printOnce = [&] { return withReader([&bulletin] { printFile(bulletin); }); };
     auto catOnce = [&] {
         return withReader([&] {
             int w = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);

@@ -1,9 +1,9 @@
 #include "app/bulletin_app.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/header_lines.h"
-#include "config/config_file_name.h"
 #include "framework/desk_top.h"
 #include "framework/keys.h"
 #include "framework/status_line.h"
@@ -16,11 +16,10 @@ TBulletinApp::TBulletinApp(int argc, char** argv)
     : TProgInit(&TBulletinApp::initStatusLine, &TProgram::initMenuBar, &TProgram::initDeskTop)
 {
     const char* path = (argc == 2 && argv && argv[1]) ? argv[1] : "QXDATA.DAT";
-    // Never more than the buffer holds; main refuses longer paths before the screen starts.
-    std::strncpy(configFileName, path, configFileNameSize - 1);
-    configFileName[configFileNameSize - 1] = '\0';
+    // main refuses longer paths before the screen starts.
+    configPath.assign(path, std::min<std::size_t>(std::strlen(path), maxConfigPathLength));
     insertHeaderLines(
-        *this, platform::besideConfiguration(platform::bannerFileName, configFileName).c_str());
+        *this, platform::besideConfiguration(platform::bannerFileName, configPath.c_str()).c_str());
     bulletinMenu();
 }
 
@@ -39,7 +38,7 @@ TStatusLine* TBulletinApp::initStatusLine(TRect r)
 
 void TBulletinApp::bulletinMenu()
 {
-    TView* d = validView(new TBulletinDialog());
+    TView* d = validView(new TBulletinDialog(configPath.c_str(), session));
     if (d)
         deskTop->execView(d);
     destroy(d);

@@ -6,7 +6,6 @@
 #include "app/bulletin_app.h"
 #include "app/command_line.h"
 #include "config/config_check.h"
-#include "config/config_file_name.h"
 #include "platform/clock.h"
 #include "platform/settings.h"
 #include "platform/startup_notices.h"
@@ -28,10 +27,10 @@ int finishOutput()
 // The configuration path must fit its 40 characters.
 bool pathFits(const char* path)
 {
-    if (std::strlen(path) <= configFileNameSize - 1)
+    if (std::strlen(path) <= maxConfigPathLength)
         return true;
     std::fprintf(stderr, "quillory: the configuration path is longer than %d characters: %s\n",
-                 configFileNameSize - 1, path);
+                 maxConfigPathLength, path);
     return false;
 }
 

@@ -1,13 +1,12 @@
 #include "config/bulletin_list.h"
-#include "config/config_file_name.h"
 #include "config/config_reader.h"
 #include "platform/clock.h"
 #include "platform/process_exit.h"
 #include "platform/settings.h"
 
-void TBulletinList::BuildArray()
+void TBulletinList::BuildArray(const char* configPath)
 {
-    const ConfigRead read = readConfig(configFileName, platform::todayYYYYMMDD());
+    const ConfigRead read = readConfig(configPath, platform::todayYYYYMMDD());
     if (read.fault) {
         // Every fault is fatal: the dialog first, then the end of the program.
         const ConfigFault& f = *read.fault;
@@ -15,5 +14,5 @@ void TBulletinList::BuildArray()
         platform::exitProgram(1);
     }
     static_cast<BulletinTable&>(*this) = read.table;
-    textStyle.charset = platform::charsetForFile(platform::settings().charset, configFileName);
+    textStyle.charset = platform::charsetForFile(platform::settings().charset, configPath);
 }

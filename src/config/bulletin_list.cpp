@@ -4,11 +4,12 @@
 
 #include "framework/scroll_bar.h"
 
-TBulletinList::TBulletinList(const TRect& bounds, std::uint16_t aNumCols, TScrollBar* aVScrollBar)
+TBulletinList::TBulletinList(const TRect& bounds, std::uint16_t aNumCols, TScrollBar* aVScrollBar,
+                             const char* configPath)
     : TListViewer(bounds, aNumCols, nullptr, aVScrollBar)
 {
     entryCount = 0;
-    BuildArray();
+    BuildArray(configPath);
     itemCount = entryCount;
     setRange(itemCount);
     // One position more than there are entries, set behind the bar's back (no redraw): moving

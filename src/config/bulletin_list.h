@@ -10,13 +10,15 @@ class TScrollBar;
 // loads from the configuration file (BuildArray); a bad file ends the program.
 class TBulletinList : public TListViewer, public BulletinTable {
 public:
-    TBulletinList(const TRect& bounds, std::uint16_t aNumCols, TScrollBar* aVScrollBar);
+    // Loads the entries from the configuration file at configPath.
+    TBulletinList(const TRect& bounds, std::uint16_t aNumCols, TScrollBar* aVScrollBar,
+                  const char* configPath);
     ~TBulletinList() override;
     void handleEvent(TEvent& event) override;
     void getText(char* dest, short item, short maxLen) override;
 
-    // Reads the configuration file named by configFileName into the entry table.
-    void BuildArray();
+    // Reads the configuration file into the entry table.
+    void BuildArray(const char* configPath);
     // The configuration error dialog; returns when the user has closed it.
     void showConfigError(std::int16_t status, std::uint16_t kind, const char* fieldName);
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 
 #include "framework/commands.h"
 #include "framework/group.h"
@@ -562,14 +561,4 @@ void destroy(TView* view)
     if (view->owner)
         view->owner->remove(view);
     delete view;
-}
-
-char* NewStr(const char* s)
-{
-    if (!s)
-        return nullptr;
-    std::size_t n = std::strlen(s);
-    char* copy = new char[n + 1];
-    std::memcpy(copy, s, n + 1);
-    return copy;
 }

@@ -182,6 +182,3 @@ void* message(TView* receiver, std::uint16_t what, std::uint16_t command, void* 
 
 // Removes a view from its owner and deletes it (nothing for null).
 void destroy(TView* view);
-
-// A heap copy of a NUL-terminated string, exactly its length plus one byte (null for null).
-[[nodiscard]] char* NewStr(const char* s);

@@ -1,25 +1,27 @@
 #include "reader/bulletin_dialog.h"
 
-#include <cstring>
-
 #include "config/bulletin_list.h"
 #include "framework/desk_top.h"
 #include "framework/program.h"
 #include "framework/scroll_bar.h"
+#include "platform/file_lookup.h"
+#include "platform/process_exit.h"
+#include "platform/settings.h"
 #include "program_common/commands.h"
 #include "program_common/help_boxes.h"
-#include "reader/bulletin_state.h"
+#include "reader/bulletin_reader.h"
 #include "reader/bulletin_window.h"
-#include "reader/text_store.h"
+#include "reader/reading_session.h"
 
-TBulletinDialog::TBulletinDialog()
-    : TWindowInit(&TBulletinDialog::initFrame), TDialog(TRect(0, 0, 66, 11), "Select Bulletin")
+TBulletinDialog::TBulletinDialog(const char* aConfigPath, ReadingSession& aSession)
+    : TWindowInit(&TBulletinDialog::initFrame), TDialog(TRect(0, 0, 66, 11), "Select Bulletin"),
+      configPath(aConfigPath), session(aSession)
 {
     TRect r = getClipRect();
     r.grow(-1, -1);
     r.b.x--;
     listScrollBar = new TScrollBar(TRect(64, 1, 65, 10));
-    bulletinList = new TBulletinList(r, 1, listScrollBar);
+    bulletinList = new TBulletinList(r, 1, listScrollBar, configPath.c_str());
     insert(bulletinList);
     insert(listScrollBar);
     options |= ofCentered;
@@ -53,15 +55,23 @@ void TBulletinDialog::openBulletin()
     // An empty list holds no file name to open; its "<empty>" row already says why.
     if (bulletinList->range <= 0 || bulletinList->focused >= bulletinList->entryCount)
         return;
-    short index = bulletinList->focused;
-    std::strncpy(currentBulletinFile, bulletinList->fileNames[index], currentBulletinFileSize - 1);
-    currentBulletinFile[currentBulletinFileSize - 1] = '\0';
-    bulletinLineCount = 0;
-    readFile(currentBulletinFile);
-    ++lastWindowNumber;
-    auto* window = new TBulletinWindow(TRect(0, 2, 78, 22), "Bulletin Display", lastWindowNumber);
+    BulletinText text = readFile(bulletinList->fileNames[bulletinList->focused]);
+    auto* window =
+        new TBulletinWindow(TRect(0, 2, 78, 22), "Bulletin Display", session.nextWindowNumber(),
+                            std::move(text), session.lastFind);
     TProgram::deskTop->execView(window);
     destroy(window);
-    // The window drew from the store, so the store goes only after the window.
-    freeLines();
+}
+
+BulletinText TBulletinDialog::readFile(const char* fileName)
+{
+    const platform::Settings& settings = platform::settings();
+    std::string path = platform::besideConfiguration(fileName, configPath.c_str());
+    BulletinRead read = readBulletin(path.c_str(), maxBulletinLines, settings.charset);
+    if (read.fault) {
+        showFileError(read.fault->errorNumber, fileName);
+        platform::exitProgram(1);
+    }
+    return BulletinText{fileName, std::move(path), std::move(read.lines),
+                        TextStyle{read.charset, settings.tabs}};
 }

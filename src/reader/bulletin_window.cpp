@@ -11,7 +11,6 @@
 #include "program_common/help_boxes.h"
 #include "reader/bulletin_state.h"
 #include "reader/find_text.h"
-#include "reader/text_store.h"
 
 namespace {
 // What execView returns when the window ends, whichever way it ends; the Select Bulletin
@@ -19,14 +18,16 @@ namespace {
 constexpr std::uint16_t windowClosed = 1;
 }  // namespace
 
-TBulletinWindow::TBulletinWindow(const TRect& bounds, const char* aTitle, short aNumber)
-    : TWindowInit(&TWindow::initFrame), TWindow(bounds, aTitle, aNumber)
+TBulletinWindow::TBulletinWindow(const TRect& bounds, const char* aTitle, short aNumber,
+                                 BulletinText aBulletin, FindText& aLastFind)
+    : TWindowInit(&TWindow::initFrame), TWindow(bounds, aTitle, aNumber),
+      bulletin(std::move(aBulletin)), lastFind(aLastFind)
 {
     TScrollBar* vScrollBar = standardScrollBar(sbVertical | sbHandleKeyboard);
     TScrollBar* hScrollBar = standardScrollBar(sbHorizontal | sbHandleKeyboard);
     TRect r = getClipRect();
     r.grow(-1, -1);
-    insert(new TBulletinViewer(r, hScrollBar, vScrollBar));
+    insert(new TBulletinViewer(r, hScrollBar, vScrollBar, bulletin));
 }
 
 TBulletinWindow::~TBulletinWindow() = default;
@@ -68,7 +69,7 @@ void TBulletinWindow::handleEvent(TEvent& event)
             clearEvent(event);
             break;
         case cmPrint:
-            printFile();
+            printFile(bulletin);
             clearEvent(event);
             break;
         default: break;
@@ -84,13 +85,13 @@ TBulletinViewer* TBulletinWindow::viewer() const
 
 void TBulletinWindow::openFind()
 {
-    if (showFindDialog(lastFindText))
+    if (showFindDialog(lastFind))
         runFind(true);
 }
 
 void TBulletinWindow::findAgain(bool forward)
 {
-    if (lastFindText.empty())
+    if (lastFind.empty())
         openFind();
     else
         runFind(forward);
@@ -101,19 +102,19 @@ void TBulletinWindow::runFind(bool forward)
     TBulletinViewer* v = viewer();
     if (!v)
         return;
-    if (lastFindText.empty()) {
+    if (lastFind.empty()) {
         v->clearFind();
-    } else if (!v->find(lastFindText, forward)) {
+    } else if (!v->find(lastFind, forward)) {
         const std::string_view notFound = "Not found: ";
         FindText text(notFound.begin(), notFound.end());
-        text.insert(text.end(), lastFindText.begin(), lastFindText.end());
+        text.insert(text.end(), lastFind.begin(), lastFind.end());
         systemMessageLine(text);
     }
 }
 
 TBulletinViewer::TBulletinViewer(const TRect& bounds, TScrollBar* aHScrollBar,
-                                 TScrollBar* aVScrollBar)
-    : TScroller(bounds, aHScrollBar, aVScrollBar)
+                                 TScrollBar* aVScrollBar, const BulletinText& aBulletin)
+    : TScroller(bounds, aHScrollBar, aVScrollBar), bulletin(aBulletin)
 {
     growMode = gfGrowHiX | gfGrowHiY;
     options |= ofFramed;
@@ -121,16 +122,15 @@ TBulletinViewer::TBulletinViewer(const TRect& bounds, TScrollBar* aHScrollBar,
     setLimit(shownColumnLimit(), limitLines);
 }
 
-int TBulletinViewer::shownColumnLimit()
+int TBulletinViewer::shownColumnLimit() const
 {
     // In CP437 without tab stops a line shows one cell per byte, at most 132. Otherwise wide
     // characters and tabs may take more: the range then reaches one past the widest line.
-    if (bulletinStyle.plain())
+    if (bulletin.style.plain())
         return limitColumns;
     int widest = 0;
-    for (int j = 0; j < bulletinLineCount && j < maxBulletinLines; ++j)
-        if (bulletinLines[j])
-            widest = std::max(widest, textColumns(bulletinLines[j], bulletinStyle));
+    for (const std::string& line : bulletin.lines)
+        widest = std::max(widest, textColumns(line, bulletin.style));
     return std::max(limitColumns, widest + 1);
 }
 
@@ -147,16 +147,14 @@ void TBulletinViewer::draw()
     const auto [first, end] = rowsInPaint();
     for (int i = first; i < end; ++i) {
         b.moveChar(0, ' ', color, width);
-        int j = delta.y + i;
-        // Only entries below the count belong to the bulletin; later ones may point to
-        // released lines of an earlier bulletin.
-        if (j >= 0 && j < bulletinLineCount && j < maxBulletinLines && bulletinLines[j]) {
-            const char* line = bulletinLines[j];
+        const int j = delta.y + i;
+        if (j >= 0 && j < static_cast<int>(bulletin.lines.size())) {
+            const std::string& line = bulletin.lines[static_cast<std::size_t>(j)];
             if (delta.x >= 0)
-                b.moveText(0, line, bulletinStyle, color, delta.x, width);
+                b.moveText(0, line, bulletin.style, color, delta.x, width);
             if (!highlight.empty()) {
                 // Every match, also one that the view shows only in part.
-                for (const ShownMatch& m : shownMatches(line, highlight, bulletinStyle))
+                for (const ShownMatch& m : shownMatches(line, highlight, bulletin.style))
                     for (int x = std::max(m.column, delta.x); x < m.column + m.columns; ++x)
                         if (x - delta.x < width)
                             b.putAttribute(x - delta.x, highlightColor);
@@ -173,8 +171,7 @@ bool TBulletinViewer::find(const FindText& text, bool forward)
     highlight = text;
     drawView();
     const int from = foundLine >= 0 && delta.y == foundTop ? foundLine : delta.y;
-    const int count = std::min<int>(bulletinLineCount, maxBulletinLines);
-    auto match = findLine(bulletinLines, count, highlight, from, forward, bulletinStyle);
+    auto match = findLine(bulletin.lines, highlight, from, forward, bulletin.style);
     if (!match)
         return false;
     scrollTo(columnToShow(delta.x, size.x, match->column, match->columns), match->line);

@@ -2,15 +2,22 @@
 #include "framework/scroller.h"
 #include "framework/window.h"
 #include "reader/find_dialog.h"
+#include "reader/text_store.h"
 
-// The framed, numbered window in which a bulletin is read.
+// The framed, numbered window in which a bulletin is read. It owns the bulletin's text, which
+// its viewer shows and F3 prints; the text searched last is the run's, shared with the windows
+// before and after it.
 class TBulletinWindow : public TWindow {
 public:
-    TBulletinWindow(const TRect& bounds, const char* aTitle, short aNumber);
+    TBulletinWindow(const TRect& bounds, const char* aTitle, short aNumber, BulletinText aBulletin,
+                    FindText& aLastFind);
     ~TBulletinWindow() override;
     void handleEvent(TEvent& event) override;
 
 private:
+    BulletinText bulletin;  // before the viewer, which keeps a reference to it
+    FindText& lastFind;
+
     class TBulletinViewer* viewer() const;
     // The Find box, then a search forward for its text.
     void openFind();
@@ -19,14 +26,15 @@ private:
     void runFind(bool forward);
 };
 
-// Paints the lines of the text store over a fixed area of 133 columns by 1000 lines (wider
-// when the lines show wider: see shownColumnLimit).
+// Paints a bulletin's lines over a fixed area of 133 columns by 1000 lines (wider when the
+// lines show wider: see shownColumnLimit). The bulletin must outlive the viewer.
 class TBulletinViewer : public TScroller {
 public:
     static constexpr int limitColumns = 133;
     static constexpr int limitLines = 1000;
 
-    TBulletinViewer(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar);
+    TBulletinViewer(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar,
+                    const BulletinText& aBulletin);
     ~TBulletinViewer() override;
     void draw() override;
     bool drawsOver(const TRect& r) const override;
@@ -38,10 +46,11 @@ public:
     bool find(const FindText& text, bool forward);
     // No more highlighting, and the next search starts from the line shown first.
     void clearFind();
-    // The horizontal scroll range for the lines in the store, in columns shown.
-    static int shownColumnLimit();
+    // The horizontal scroll range for the text's lines, in columns shown.
+    int shownColumnLimit() const;
 
 private:
+    const BulletinText& bulletin;
     FindText highlight;
     int foundLine = -1;  // the line the last search found, and the first line it showed
     int foundTop = -1;

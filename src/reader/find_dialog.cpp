@@ -7,8 +7,6 @@
 #include "framework/input_line.h"
 #include "framework/program.h"
 
-FindText lastFindText;
-
 bool showFindDialog(FindText& text)
 {
     auto* d = new TDialog(TRect(0, 0, 44, 8), "Find");

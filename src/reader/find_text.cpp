@@ -150,9 +150,10 @@ namespace {
 
 // The first line, in the order findLine gives, where `match` finds the text.
 template <class Match>
-std::optional<LineMatch> firstLineWith(const char* const* lines, int count, int from, bool forward,
+std::optional<LineMatch> firstLineWith(std::span<const std::string> lines, int from, bool forward,
                                        Match match)
 {
+    const int count = static_cast<int>(lines.size());
     if (count <= 0)
         return std::nullopt;
     int i;
@@ -161,8 +162,7 @@ std::optional<LineMatch> firstLineWith(const char* const* lines, int count, int 
     else
         i = from - 1 >= 0 ? std::min(from - 1, count - 1) : count - 1;
     for (int n = 0; n < count; ++n) {
-        std::string_view line = lines[i] ? std::string_view(lines[i]) : std::string_view();
-        if (const std::optional<ShownMatch> m = match(line))
+        if (const std::optional<ShownMatch> m = match(std::string_view(lines[i])))
             return LineMatch{i, m->column, m->columns};
         i = forward ? (i + 1) % count : (i + count - 1) % count;
     }
@@ -178,15 +178,15 @@ std::optional<ShownMatch> firstOf(const std::vector<ShownMatch>& matches)
 
 }  // namespace
 
-std::optional<LineMatch> findLine(const char* const* lines, int count, std::string_view text,
+std::optional<LineMatch> findLine(std::span<const std::string> lines, std::string_view text,
                                   int from, bool forward, const TextStyle& style)
 {
     if (text.empty())
         return std::nullopt;
     // Shown otherwise, the text is turned into glyphs once, not again for every line.
     if (!style.plain())
-        return findLine(lines, count, glyphsOf(text), from, forward, style);
-    return firstLineWith(lines, count, from, forward,
+        return findLine(lines, glyphsOf(text), from, forward, style);
+    return firstLineWith(lines, from, forward,
                          [&](std::string_view line) -> std::optional<ShownMatch> {
                              if (auto column = findInLine(line, text))
                                  return ShownMatch{*column, static_cast<int>(text.size())};
@@ -194,7 +194,7 @@ std::optional<LineMatch> findLine(const char* const* lines, int count, std::stri
                          });
 }
 
-std::optional<LineMatch> findLine(const char* const* lines, int count,
+std::optional<LineMatch> findLine(std::span<const std::string> lines,
                                   std::span<const platform::Glyph> text, int from, bool forward,
                                   const TextStyle& style)
 {
@@ -202,10 +202,10 @@ std::optional<LineMatch> findLine(const char* const* lines, int count,
         return std::nullopt;
     if (style.plain()) {
         if (const auto bytes = cp437Text(text))
-            return findLine(lines, count, *bytes, from, forward, style);
+            return findLine(lines, *bytes, from, forward, style);
         return std::nullopt;  // a line shown in CP437 shows none of its characters
     }
-    return firstLineWith(lines, count, from, forward, [&](std::string_view line) {
+    return firstLineWith(lines, from, forward, [&](std::string_view line) {
         return firstOf(glyphMatches(line, text, style));
     });
 }

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -47,13 +48,13 @@ struct LineMatch {
     bool operator==(const LineMatch& o) const { return line == o.line && column == o.column; }
 };
 
-// Looks through the `count` lines for the text, starting with the line after `from`
-// (forward) or the one before it (backward), wrapping past either end, so that line `from`
-// itself comes last. `from` may lie beyond the lines (a window scrolled past the text).
-// A null line counts as empty. Nothing is found in no lines or for an empty text.
-std::optional<LineMatch> findLine(const char* const* lines, int count, std::string_view text,
+// Looks through the lines for the text, starting with the line after `from` (forward) or the
+// one before it (backward), wrapping past either end, so that line `from` itself comes last.
+// `from` may lie beyond the lines (a window scrolled past the text). Nothing is found in no
+// lines or for an empty text.
+std::optional<LineMatch> findLine(std::span<const std::string> lines, std::string_view text,
                                   int from, bool forward, const TextStyle& style = {});
-std::optional<LineMatch> findLine(const char* const* lines, int count,
+std::optional<LineMatch> findLine(std::span<const std::string> lines,
                                   std::span<const platform::Glyph> text, int from, bool forward,
                                   const TextStyle& style);
 

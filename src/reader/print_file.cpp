@@ -2,16 +2,12 @@
 #include <optional>
 #include <string>
 
-#include "config/config_file_name.h"
 #include "framework/system_error.h"
 #include "platform/dos_text_file.h"
-#include "platform/file_lookup.h"
 #include "platform/printer.h"
 #include "platform/settings.h"
 #include "reader/bulletin_state.h"
-
-char currentBulletinFile[currentBulletinFileSize] = {};
-std::int16_t lastWindowNumber = 0;
+#include "reader/text_store.h"
 
 namespace {
 // How long a read of the bulletin may wait for data before the keyboard is looked at: a FIFO
@@ -21,7 +17,7 @@ constexpr int readWaitMs = 100;
 constexpr int commandWaitMs = 50;
 }  // namespace
 
-int printFile()
+int printFile(const BulletinText& bulletin)
 {
     // The copy is made from the file as it is on disk now, not from the lines on screen, and
     // up to the size it has now: a file that grows meanwhile (printed onto itself through a
@@ -30,10 +26,8 @@ int printFile()
     // A file that has gone or cannot be read is told, and the printer is not touched: no
     // empty copy.
     platform::DosTextFile in;
-    if (const int err =
-            in.open(platform::besideConfiguration(currentBulletinFile, configFileName).c_str())) {
-        const std::string message =
-            std::string("Cannot open ") + currentBulletinFile + ": " + std::strerror(err);
+    if (const int err = in.open(bulletin.path.c_str())) {
+        const std::string message = "Cannot open " + bulletin.fileName + ": " + std::strerror(err);
         systemMessageLine(message.c_str());
         return 0;
     }

@@ -3,16 +3,14 @@
 // looks, each chosen so that every view reads cleanly.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <string>
 
 #include "config/bulletin_list.h"
-#include "config/config_file_name.h"
 #include "framework/keys.h"
 #include "framework/scroll_bar.h"
 #include "reader/bulletin_dialog.h"
-#include "reader/bulletin_state.h"
+#include "reader/reading_session.h"
 #include "support/program_run.h"
 #include "support/scoped_settings.h"
 #include "support/screen_text.h"
@@ -35,7 +33,6 @@ struct Pictures {
 Pictures programAt(const std::vector<std::uint16_t>& keys, TRect r)
 {
     ProgramRun p;
-    lastWindowNumber = 0;
     p.driver().setMonochrome(true);
     p.dir.write("QXDATA.DAT", currentRecord("MENU.TXT", "Canteen menu") +
                                   currentRecord("FIRE.TXT", "Fire drill"));
@@ -337,9 +334,8 @@ RbbbbbRRRRRRRbbbbbRRRRRRRRRRRRRRRRbbRRRRRRRbbRRRRRRRRbbbRRRRRRRRRRRRRRRRRRRRRRRR
          [] {
              return boxAlone(
                  [] {
-                     std::strcpy(configFileName, "QXDATA.DAT");
                      TScrollBar bar(TRect(64, 1, 65, 10));
-                     TBulletinList list(TRect(1, 1, 64, 10), 1, &bar);
+                     TBulletinList list(TRect(1, 1, 64, 10), 1, &bar, "QXDATA.DAT");
                      list.showConfigError(2, 2, "");
                  },
                  TRect(19, 6, 63, 22));
@@ -385,8 +381,8 @@ RbbbbbRRRRRRRbbbbbRRRRRRRRRRRRRRRRbbRRRRRRRbbRRRRRRRRbbbRRRRRRRRRRRRRRRRRRRRRRRR
          [] {
              return boxAlone(
                  [] {
-                     std::strcpy(configFileName, "QXDATA.DAT");
-                     TBulletinDialog dialog;
+                     ReadingSession session;
+                     TBulletinDialog dialog("QXDATA.DAT", session);
                      dialog.showFileError(2, "MISSING.TXT");
                  },
                  TRect(4, 6, 78, 22));

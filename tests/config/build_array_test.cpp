@@ -4,14 +4,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "config/bulletin_list.h"
-#include "config/config_file_name.h"
 #include "config/config_reader.h"
 #include "framework/keys.h"
 #include "framework/scroll_bar.h"
@@ -76,15 +74,15 @@ std::vector<Entry> entries(int count)
     return v;
 }
 
-// The configuration of one row in a scratch directory, named by configFileName.
+constexpr const char* configName = "QXDATA.DAT";
+
+// The configuration of one row in a scratch directory, named configName.
 void prepare(const ScratchDir& dir, const LoadCase& c)
 {
-    const char* name = "QXDATA.DAT";
     if (c.source == Source::Text)
-        dir.write(name, c.text);
+        dir.write(configName, c.text);
     else if (c.source == Source::Directory)
-        std::filesystem::create_directory(dir.path() + "/" + name);
-    std::strcpy(configFileName, name);
+        std::filesystem::create_directory(dir.path() + "/" + configName);
     platform::setToday(c.today);
 }
 
@@ -99,7 +97,7 @@ std::vector<Entry> tableEntries(const BulletinTable& t)
 std::vector<Entry> load()
 {
     auto* bar = new TScrollBar(TRect(64, 1, 65, 10));
-    auto* list = new TBulletinList(TRect(1, 1, 64, 10), 1, bar);
+    auto* list = new TBulletinList(TRect(1, 1, 64, 10), 1, bar, configName);
     std::vector<Entry> got = tableEntries(*list);
     EXPECT_EQ(list->itemCount, list->entryCount);
     EXPECT_EQ(list->range, list->entryCount);
@@ -246,7 +244,7 @@ TEST(BuildArrayDeathTest, ListsTheCurrentRecordsOrReportsTheFirstFault)
         ScratchDir dir;
         prepare(dir, c);
         // The reader alone: the same entries, or the fault as a value with the same numbers.
-        const ConfigRead read = readConfig(configFileName, c.today);
+        const ConfigRead read = readConfig(configName, c.today);
         ASSERT_EQ(read.fault.has_value(), c.failure.has_value());
         if (c.failure) {
             EXPECT_EQ(static_cast<std::uint16_t>(read.fault->kind), c.failure->kind);

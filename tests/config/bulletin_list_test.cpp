@@ -2,12 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "config/bulletin_list.h"
-#include "config/config_file_name.h"
 #include "framework/commands.h"
 #include "framework/desk_top.h"
 #include "framework/dialog.h"
@@ -32,7 +30,7 @@ public:
     ListDialog() : TWindowInit(&TDialog::initFrame), TDialog(TRect(0, 0, 66, 11), "Select Bulletin")
     {
         bar = new TScrollBar(TRect(64, 1, 65, 10));
-        list = new TBulletinList(TRect(1, 1, 64, 10), 1, bar);
+        list = new TBulletinList(TRect(1, 1, 64, 10), 1, bar, "QXDATA.DAT");
         insert(list);
         insert(bar);
     }
@@ -88,7 +86,6 @@ protected:
             text += line;
         }
         dir.write("QXDATA.DAT", text);
-        std::strcpy(configFileName, "QXDATA.DAT");
         platform::setToday(19950101);
     }
     void TearDown() override { platform::setToday(0); }
@@ -161,7 +158,6 @@ TEST_F(BulletinListTest, ALetterOrDigitMovesToTheNextTitleThatBeginsWithIt)
                             "D.TXT,2027 holidays,R,930101,991231\n"
                             "E.TXT,Staff car park,R,930101,991231\n"
                             "F.TXT,Winter heating,R,930101,991231\n");
-    std::strcpy(configFileName, "QXDATA.DAT");
     platform::setToday(19950101);
     struct Case {
         const char* name;

@@ -3,11 +3,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "config/bulletin_list.h"
-#include "config/config_file_name.h"
 #include "framework/keys.h"
 #include "framework/scroll_bar.h"
 #include "support/headless_app.h"
@@ -65,7 +63,6 @@ TEST(ConfigErrorDialog, StandsAtItsFixedPlaceWithItsTexts)
     };
     ScratchDir dir;
     dir.write("QXDATA.DAT", "");
-    std::strcpy(configFileName, "QXDATA.DAT");
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", status " << c.status << " on "
                                         << c.width << "x" << c.height);
@@ -98,7 +95,7 @@ ffffffffffffffffffffffffffffffffffffffffss
             .key(kbEsc);
 
         auto* bar = new TScrollBar(TRect(64, 1, 65, 10));
-        auto* list = new TBulletinList(TRect(1, 1, 64, 10), 1, bar);
+        auto* list = new TBulletinList(TRect(1, 1, 64, 10), 1, bar, "QXDATA.DAT");
         list->showConfigError(c.status, c.kind, c.field);
         EXPECT_TRUE(shown);
         EXPECT_FALSE(h.driver().exhausted()) << "Esc closes the notice";
@@ -113,7 +110,6 @@ TEST(ConfigErrorDialogDeathTest, AMissingFileEndsTheProgramWithStatus1AfterTheNo
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ScratchDir dir;
-    std::strcpy(configFileName, "missing.dat");
     EXPECT_EXIT(
         {
             HeadlessApp h;
@@ -129,7 +125,8 @@ TEST(ConfigErrorDialogDeathTest, AMissingFileEndsTheProgramWithStatus1AfterTheNo
                                  d.text(22, 15, 13).c_str());
                 })
                 .key(kbEnter);
-            TBulletinList list(TRect(1, 1, 64, 10), 1, new TScrollBar(TRect(64, 1, 65, 10)));
+            TBulletinList list(TRect(1, 1, 64, 10), 1, new TScrollBar(TRect(64, 1, 65, 10)),
+                               "missing.dat");
             std::exit(0);
         },
         testing::ExitedWithCode(1), "notice \\[Line No: 2\\] \\[Error on Open\\].*script used up");

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "framework/keys.h"
-#include "reader/bulletin_state.h"
 #include "support/program_run.h"
 #include "support/scoped_settings.h"
 #include "support/screen_text.h"
@@ -34,7 +33,6 @@ ScopedSettings text(Charset charset, int tabs = 0)
 struct Reader : ProgramRun {
     Reader(const std::string& title, const std::string& bulletin)
     {
-        lastWindowNumber = 0;
         dir.write("QXDATA.DAT", currentRecord("B.TXT", title));
         dir.write("B.TXT", bulletin);
     }

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "framework/keys.h"
-#include "reader/bulletin_state.h"
 #include "support/program_run.h"
 #include "support/scoped_settings.h"
 #include "support/screen_text.h"
@@ -27,7 +26,6 @@ std::string numbered(int n)
 struct Reader : ProgramRun {
     Reader(int w = 80, int h = 25) : ProgramRun(w, h)
     {
-        lastWindowNumber = 0;
         dir.write("QXDATA.DAT", currentRecord("SHORT.TXT", "Short notice") +
                                     currentRecord("WIDE.TXT", "Wide table"));
         dir.write("SHORT.TXT", numbered(5));
@@ -124,7 +122,7 @@ TEST(DisplayWindow, TenthWindowHasNoNumber)
     }
     p.driver().key(kbAltX);
     p.run();
-    EXPECT_EQ(lastWindowNumber, 10);
+    EXPECT_EQ(p.session.windowsOpened, 10);
     EXPECT_FALSE(p.driver().exhausted());
 }
 

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,15 +24,13 @@ namespace {
 
 // Five lines: the same surname in lines 1 and 4, a word in two cases in lines 1 and 3, an
 // empty line, and a match only in the last line.
-const char* const directory[] = {
+const std::vector<std::string> directory = {
     "Staff list",
     "Abbott, Alan     Sales",
     "",
     "Brown, Ann       sales north",
     "Abbott, Brenda   Payroll",
 };
-constexpr int lineCount = 5;
-
 struct FindCase {
     const char* name;
     std::string text;
@@ -67,15 +66,15 @@ TEST(FindLine, OverTheStoredLines)
         {"an empty text finds nothing", "", 0, true, std::nullopt},
     };
     for (const FindCase& c : cases)
-        EXPECT_EQ(findLine(directory, lineCount, c.text, c.from, c.forward), c.expected) << c.name;
+        EXPECT_EQ(findLine(directory, c.text, c.from, c.forward), c.expected) << c.name;
 }
 
-TEST(FindLine, NoLinesAndNullLines)
+TEST(FindLine, NoLinesAndEmptyLines)
 {
-    EXPECT_EQ(findLine(nullptr, 0, "a", 0, true), std::nullopt) << "a bulletin of no lines";
-    EXPECT_EQ(findLine(directory, 0, "Staff", 0, false), std::nullopt);
-    const char* const withNull[] = {"x", nullptr, "y x"};
-    EXPECT_EQ(findLine(withNull, 3, "x", 0, true), (LineMatch{2, 2})) << "a null line is empty";
+    EXPECT_EQ(findLine({}, "a", 0, true), std::nullopt) << "a bulletin of no lines";
+    EXPECT_EQ(findLine(std::span(directory).first(0), "Staff", 0, false), std::nullopt);
+    const std::vector<std::string> withEmpty = {"x", "", "y x"};
+    EXPECT_EQ(findLine(withEmpty, "x", 0, true), (LineMatch{2, 2})) << "an empty line is passed";
 }
 
 TEST(FindLine, EveryMatchOfALineForTheHighlight)
@@ -184,11 +183,11 @@ TEST(ShownMatches, TypedCharactersThatCp437Lacks)
     for (const Case& c : cases)
         EXPECT_EQ(shownMatches(c.line, typedText(c.text), c.style), c.expected) << c.name;
 
-    const char* const lines[] = {"plain", line.c_str(), "\xE6\x9D\xB1\xE4\xBA\xAC again"};
-    EXPECT_EQ(findLine(lines, 3, typedText(U"\u6771\u4EAC"), 0, true, utf8), (LineMatch{1, 11}));
-    EXPECT_EQ(findLine(lines, 3, typedText(U"\u6771\u4EAC"), 1, true, utf8), (LineMatch{2, 0}));
-    EXPECT_EQ(findLine(lines, 3, typedText(U"\u6771\u4EAC"), 2, false, utf8)->columns, 4);
-    EXPECT_EQ(findLine(lines, 3, typedText(U"\u2014"), 0, true, TextStyle{}), std::nullopt);
+    const std::vector<std::string> lines = {"plain", line, "\xE6\x9D\xB1\xE4\xBA\xAC again"};
+    EXPECT_EQ(findLine(lines, typedText(U"\u6771\u4EAC"), 0, true, utf8), (LineMatch{1, 11}));
+    EXPECT_EQ(findLine(lines, typedText(U"\u6771\u4EAC"), 1, true, utf8), (LineMatch{2, 0}));
+    EXPECT_EQ(findLine(lines, typedText(U"\u6771\u4EAC"), 2, false, utf8)->columns, 4);
+    EXPECT_EQ(findLine(lines, typedText(U"\u2014"), 0, true, TextStyle{}), std::nullopt);
 }
 
 }  // namespace

@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "framework/keys.h"
-#include "reader/bulletin_state.h"
-#include "reader/find_dialog.h"
 #include "support/program_run.h"
 #include "support/screen_text.h"
 
@@ -56,8 +54,6 @@ std::string directory()
 struct Finder : ProgramRun {
     Finder()
     {
-        lastWindowNumber = 0;
-        lastFindText.clear();
         dir.write("QXDATA.DAT", currentRecord("DIR.TXT", "Staff telephone directory") +
                                     currentRecord("EMPTY.TXT", "Nothing yet"));
         dir.write("DIR.TXT", directory());

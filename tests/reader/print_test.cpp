@@ -7,15 +7,14 @@
 #include <string>
 
 #include "reader/bulletin_state.h"
+#include "reader/text_store.h"
 #include "support/scoped_settings.h"
 #include "support/scratch_dir.h"
 
 namespace {
 
-void setCurrent(const char* name)
-{
-    std::snprintf(currentBulletinFile, currentBulletinFileSize, "%s", name);
-}
+// A bulletin read from the file `name`, as its window hands it to printing.
+BulletinText bulletinFrom(const char* name) { return BulletinText{name, name, {}, {}}; }
 
 struct PrintCase {
     const char* name;
@@ -48,8 +47,8 @@ TEST(Print, BytesThatReachThePrinter)
         ScratchDir dir;
         dir.write("b.txt", c.file);
         ScopedSettings printer = printingTo(dir.path() + "/printer.out");
-        setCurrent("b.txt");
-        EXPECT_EQ(printFile(), 0);
+        const BulletinText bulletin = bulletinFrom("b.txt");
+        EXPECT_EQ(printFile(bulletin), 0);
         EXPECT_EQ(dir.read("printer.out"), c.printed) << c.name;
     }
 }
@@ -59,10 +58,10 @@ TEST(Print, TwiceGivesTwoCopiesBackToBackAndTheFileAsItIsNow)
     ScratchDir dir;
     dir.write("b.txt", "one\n");
     ScopedSettings printer = printingTo(dir.path() + "/printer.out");
-    setCurrent("b.txt");
-    printFile();
+    const BulletinText bulletin = bulletinFrom("b.txt");
+    printFile(bulletin);
     dir.write("b.txt", "two\n");  // changed on disk after it was shown
-    printFile();
+    printFile(bulletin);
     EXPECT_EQ(dir.read("printer.out"), "one\r\ntwo\r\n");
 }
 
@@ -72,8 +71,8 @@ TEST(Print, ThroughACommandWithoutAShell)
     dir.write("b.txt", "x\ny\n");
     // Shell syntax in the setting is passed to the program as it stands, never interpreted.
     ScopedSettings printer = printingTo("|dd of=" + dir.path() + "/piped.out status=none");
-    setCurrent("b.txt");
-    printFile();
+    const BulletinText bulletin = bulletinFrom("b.txt");
+    printFile(bulletin);
     EXPECT_EQ(dir.read("piped.out"), "x\r\ny\r\n");
 }
 
@@ -82,8 +81,7 @@ TEST(Print, AnUnopenablePrinterReadsNothing)
     ScratchDir dir;
     ScopedSettings nowhere = printingTo(dir.path() + "/missing/dir/printer.out");
     dir.write("b.txt", "data\n");
-    setCurrent("b.txt");
-    EXPECT_EQ(printFile(), 0);
+    EXPECT_EQ(printFile(bulletinFrom("b.txt")), 0);
     EXPECT_FALSE(std::ifstream(dir.path() + "/LPT1").good()) << "no LPT1 file is ever made";
 }
 
@@ -102,7 +100,7 @@ TEST(Print, AFailingPrinterAsksOnTheBottomLineAndEnterRetriesEscGivesUp)
     dir.write("b.txt", "short\n");
     ScopedSettings printer =
         printingTo("/dev/full");  // every write fails with "No space left on device"
-    setCurrent("b.txt");
+    const BulletinText bulletin = bulletinFrom("b.txt");
     int asked = 0;
     auto bottomLine = [&asked](const platform::HeadlessDriver& d) {
         ++asked;
@@ -113,7 +111,7 @@ TEST(Print, AFailingPrinterAsksOnTheBottomLineAndEnterRetriesEscGivesUp)
             << "the keys are highlighted";
     };
     h.driver().check(bottomLine).key(kbEnter).check(bottomLine).key(kbEsc);
-    EXPECT_EQ(printFile(), 0);
+    EXPECT_EQ(printFile(bulletin), 0);
     EXPECT_EQ(asked, 2) << "Enter retried the write once; Esc gave it up";
     EXPECT_FALSE(h.driver().exhausted());
     // The bottom row is the status line again once the copy has ended.
@@ -162,7 +160,7 @@ TEST(Print, APrinterThatCannotBeUsedIsToldOnTheBottomRowUntilAKey)
         {d + "/hard.txt", "Cannot print a file onto itself: " + d + "/hard.txt"},
         {d + "/soft.txt", "Cannot print a file onto itself: " + d + "/soft.txt"},
     };
-    setCurrent("b.txt");
+    const BulletinText bulletin = bulletinFrom("b.txt");
     for (const Case& c : cases) {
         ScopedSettings settings([&](platform::Settings& s) {
             s.printer = c.printer;
@@ -183,7 +181,7 @@ TEST(Print, APrinterThatCannotBeUsedIsToldOnTheBottomRowUntilAKey)
                     EXPECT_EQ(drv.row(y), before.rowText(y)) << "row " << y;
             })
             .key('x');
-        EXPECT_EQ(printFile(), 0);
+        EXPECT_EQ(printFile(bulletin), 0);
         EXPECT_TRUE(shown) << c.printer;
         EXPECT_EQ(h.driver().stepsLeft(), 0u) << c.printer;
         EXPECT_TRUE(h.driver().screen() == before) << c.printer << "\n" << screenDump(h.driver());
@@ -216,7 +214,7 @@ TEST(Print, ABulletinThatIsGoneIsToldAndNothingIsPrinted)
         {"unreadable", [&] { ::chmod((dir.path() + "/BULL01.TXT").c_str(), 0); },
          ::geteuid() == 0 ? "" : "Cannot open BULL01.TXT: Permission denied"},
     };
-    setCurrent("BULL01.TXT");
+    const BulletinText bulletin = bulletinFrom("BULL01.TXT");
     for (const Case& c : cases) {
         std::filesystem::remove_all(dir.path() + "/BULL01.TXT");
         dir.write("BULL01.TXT", "text\n");
@@ -234,7 +232,7 @@ TEST(Print, ABulletinThatIsGoneIsToldAndNothingIsPrinted)
                 EXPECT_EQ(utf8Row(drv, 24), row) << c.how;
             })
             .key('x');
-        EXPECT_EQ(printFile(), 0);
+        EXPECT_EQ(printFile(bulletin), 0);
         EXPECT_TRUE(shown) << c.how;
         EXPECT_TRUE(h.driver().screen() == before) << c.how;
         EXPECT_FALSE(std::filesystem::exists(dir.path() + "/printer.out")) << c.how;
@@ -253,7 +251,7 @@ TEST(Print, AShortenedMessageFollowsTheTerminalsWidth)
         s.printer = "a-very-long-folder-name-for-the-printer/and-another-one/printer.out";
         s.searchPath = dir.path();
     });
-    setCurrent("b.txt");
+    const BulletinText bulletin = bulletinFrom("b.txt");
     const struct {
         int width;
         std::string row;
@@ -272,7 +270,7 @@ TEST(Print, AShortenedMessageFollowsTheTerminalsWidth)
         });
     }
     h.driver().key('x');
-    EXPECT_EQ(printFile(), 0);
+    EXPECT_EQ(printFile(bulletin), 0);
     EXPECT_EQ(shown, 3);
     EXPECT_EQ(h.driver().stepsLeft(), 0u);
 }
@@ -296,7 +294,7 @@ TEST(Print, ALongJobShowsThatItPrintsAndEscStopsWaitingForTheCommand)
     dir.write("slow", "#!/bin/sh\nsleep 30\n");
     chmod((dir.path() + "/slow").c_str(), 0755);
     ScopedSettings printer = printingTo("|" + dir.path() + "/slow");
-    setCurrent("b.txt");
+    const BulletinText bulletin = bulletinFrom("b.txt");
     TProgram::application->paintScreen();
     const platform::ScreenBuffer before = h.driver().screen();
     bool shown = false;
@@ -306,7 +304,7 @@ TEST(Print, ALongJobShowsThatItPrintsAndEscStopsWaitingForTheCommand)
             expectPrintingLine(d);
         })
         .key(kbEsc);
-    EXPECT_EQ(printFile(), 0);
+    EXPECT_EQ(printFile(bulletin), 0);
     EXPECT_TRUE(shown);
     EXPECT_FALSE(h.driver().exhausted());
     EXPECT_TRUE(h.driver().screen() == before) << "the line goes when printing ends\n"
@@ -336,7 +334,7 @@ TEST(Print, ASourceThatNeverEndsIsStoppedWithEsc)
     // there, or it would read an empty FIFO.
     int holder = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ScopedSettings printer = printingTo(dir.path() + "/printer.out");
-    setCurrent("feed");
+    const BulletinText bulletin = bulletinFrom("feed");
     bool shown = false;
     h.driver()
         .check([&](const platform::HeadlessDriver& d) {
@@ -348,7 +346,7 @@ TEST(Print, ASourceThatNeverEndsIsStoppedWithEsc)
         .key(kbEsc);
     while (!opened)
         std::this_thread::yield();
-    EXPECT_EQ(printFile(), 0);
+    EXPECT_EQ(printFile(bulletin), 0);
     if (writer.joinable()) {
         stop = true;
         writer.join();

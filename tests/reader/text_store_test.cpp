@@ -6,48 +6,34 @@
 #include <string>
 #include <vector>
 
-#include "config/config_file_name.h"
 #include "framework/keys.h"
 #include "reader/bulletin_dialog.h"
 #include "reader/bulletin_reader.h"
+#include "reader/reading_session.h"
 #include "reader/text_store.h"
 #include "support/headless_app.h"
+#include "support/scoped_settings.h"
 #include "support/scratch_dir.h"
 #include "support/screen_text.h"
 
 namespace {
-
-std::vector<std::string> storeContents()
-{
-    std::vector<std::string> lines;
-    for (int i = 0; i < bulletinLineCount; ++i)
-        lines.emplace_back(bulletinLines[i]);
-    return lines;
-}
 
 // A Select Bulletin dialog over an empty configuration, to call readFile on.
 struct Loader {
     Loader()
     {
         dir.write("QXDATA.DAT", "");
-        std::snprintf(configFileName, configFileNameSize, "%s", "QXDATA.DAT");
-        dialog = new TBulletinDialog;
+        dialog = new TBulletinDialog("QXDATA.DAT", session);
     }
-    ~Loader()
-    {
-        freeLines();
-        bulletinLineCount = 0;
-        destroy(dialog);
-    }
+    ~Loader() { destroy(dialog); }
     std::vector<std::string> load(const std::string& bytes)
     {
         dir.write("b.txt", bytes);
-        bulletinLineCount = 0;
-        dialog->readFile("b.txt");
-        return storeContents();
+        return dialog->readFile("b.txt").lines;
     }
     ScratchDir dir;
     HeadlessApp app;
+    ReadingSession session;
     TBulletinDialog* dialog;
 };
 
@@ -186,18 +172,19 @@ TEST(TextStore, ASecondSmallerBulletinShowsOnlyItsOwnLines)
 {
     Loader l;
     l.load("1\n2\n3\n4\n5\n");
-    freeLines();
     EXPECT_EQ(l.load("a\nb\n"), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(bulletinLineCount, 2);
 }
 
-TEST(TextStore, EachEntryIsAnExactCopy)
+TEST(TextStore, TheTextKnowsItsFileAndStyle)
 {
     Loader l;
-    l.load("abc\n\n");
-    ASSERT_EQ(bulletinLineCount, 2);
-    EXPECT_NE(bulletinLines[1], nullptr) << "an empty line is a one-byte copy, not null";
-    EXPECT_EQ(bulletinLines[1][0], '\0');
+    l.dir.write("b.txt", "abc\n\n");
+    ScopedSettings tabs([](platform::Settings& s) { s.tabs = 8; });
+    const BulletinText text = l.dialog->readFile("b.txt");
+    EXPECT_EQ(text.fileName, "b.txt");
+    EXPECT_EQ(text.lines, (std::vector<std::string>{"abc", ""}));
+    EXPECT_EQ(text.style.tabs, 8);
+    EXPECT_EQ(text.style.charset, platform::Charset::Cp437);
 }
 
 TEST(FileErrorBox, Layout)
@@ -290,7 +277,6 @@ TEST(FileErrorBoxDeathTest, AMissingBulletinEndsTheProgramWithStatus1AfterTheBox
                         std::fprintf(stderr, "saw the box\n");
                 })
                 .key(kbEnter);
-            bulletinLineCount = 0;
             l.dialog->readFile("gone.txt");
             std::exit(0);
         },
@@ -312,7 +298,6 @@ TEST(FileErrorBoxDeathTest, ADirectoryIsRefusedWithItsErrorNumber)
                         std::fprintf(stderr, "saw EISDIR\n");
                 })
                 .key(kbEsc);
-            bulletinLineCount = 0;
             l.dialog->readFile("adir");
             std::exit(0);
         },

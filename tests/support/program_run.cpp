@@ -12,4 +12,5 @@ void ProgramRun::run(const std::vector<std::string>& args)
     argv.push_back(nullptr);
     TBulletinApp app(static_cast<int>(storage.size()), argv.data());
     app.run();
+    session = app.readingSession();
 }

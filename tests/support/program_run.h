@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "reader/reading_session.h"
 #include "support/headless_app.h"
 #include "support/scratch_dir.h"
 
@@ -24,6 +25,7 @@ struct ProgramRun {
 
     ScratchDir dir;
     HeadlessTerminal terminal;
+    ReadingSession session;  // as the last run's application left it
 };
 
 // A configuration line for one bulletin current from 2000 to 2092.

@@ -1,3 +1,0 @@
-#include "config/config_file_name.h"
-
-char configFileName[configFileNameSize] = {};
