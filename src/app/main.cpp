@@ -74,6 +74,7 @@ int main(int argc, char** argv)
     // and a difference stops the program (it aborts, naming the cell).
     if (const char* check = std::getenv("QUILLORY_CHECK_PAINTS"); check && *check)
         TProgram::checkPartialPaints = true;
+    TView::cursorOnFocus = platform::settings().cursorOnFocus;
     {
         TBulletinApp app(argc, argv);
         app.run();

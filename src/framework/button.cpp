@@ -57,6 +57,11 @@ void TButton::draw()
             if (indent < 0)
                 indent = 0;
             b.moveCStr(1 + indent, title, cButton);
+            if (cursorOnFocus) {
+                // On the title's first character.
+                state |= sfCursorVis;
+                cursor = {1 + indent, y};
+            }
         }
         writeLine(0, y, size.x, 1, b);
     }

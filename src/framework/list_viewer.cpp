@@ -71,6 +71,14 @@ void TListViewer::draw()
         }
         writeLine(0, i, size.x, 1, b);
     }
+    if (cursorOnFocus) {
+        // On the first character of the focused entry, while it is in view.
+        const int shown = focused - topItem;
+        const bool inView = range > 0 && shown >= 0 && shown < size.y * numCols;
+        state = static_cast<std::uint16_t>(inView ? state | sfCursorVis : state & ~sfCursorVis);
+        if (inView)
+            cursor = {shown / size.y * colWidth + 1, shown % size.y};
+    }
 }
 
 void TListViewer::focusItem(short item)

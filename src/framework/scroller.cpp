@@ -8,6 +8,8 @@ TScroller::TScroller(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* a
 {
     options |= ofSelectable;
     eventMask |= evBroadcast | evMouseWheel;
+    if (cursorOnFocus)
+        state |= sfCursorVis;  // on the first row's first cell, where reading starts
 }
 
 TPalette TScroller::getPalette() const

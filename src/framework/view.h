@@ -119,6 +119,10 @@ public:
     TPoint origin;
     TPoint size;
     TPoint cursor;
+    // Set before any view is built: lists, scrollers and buttons show the terminal's cursor
+    // on what has the focus (the focused entry, the first text row, the button's title), for
+    // screen readers and braille displays, which follow the cursor.
+    static inline bool cursorOnFocus = false;
     std::uint8_t growMode = 0;
     std::uint8_t dragMode = dmLimitLoY;
     std::uint16_t helpCtx = 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 
 #include "platform/clock.h"
 
@@ -105,6 +106,14 @@ Settings Settings::fromEnvironment()
             return std::nullopt;
         },
         "the program does not end by itself");
+    take(
+        s, "QUILLORY_CURSOR", s.cursorOnFocus,
+        [](const char* v) -> std::optional<bool> {
+            if (std::string_view(v) == "focus")
+                return true;
+            return std::nullopt;
+        },
+        "the cursor shows only in input fields");
     take(s, "QUILLORY_IDLE_MS", s.idleMs, inRange<std::int64_t>(0, 7L * 24 * 3600 * 1000),
          "QUILLORY_IDLE_MINUTES is used");
     return s;

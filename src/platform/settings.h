@@ -37,6 +37,9 @@ struct Settings {
     // QUILLORY_IDLE_MINUTES: after this long without a key or a mouse report the program ends
     // as on Alt-X; 0 never. QUILLORY_IDLE_MS, for tests, gives it in milliseconds instead.
     std::int64_t idleMs = 0;
+    // QUILLORY_CURSOR=focus: the terminal's cursor stands on what has the focus; otherwise
+    // it shows only in an input field.
+    bool cursorOnFocus = false;
     // What fromEnvironment did not understand, one text a variable, in ASCII:
     // "QUILLORY_TABS=99 is not understood: a tab shows as one glyph".
     std::vector<std::string> notUnderstood;

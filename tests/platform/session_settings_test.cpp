@@ -1,5 +1,5 @@
 // The settings of a session served over a network: QUILLORY_IDLE_MINUTES and the
-// milliseconds that tests give in its place. A value that is not well formed leaves the
+// milliseconds that tests give in its place, and QUILLORY_CURSOR. A value that is not well formed leaves the
 // default, which is never.
 #include <gtest/gtest.h>
 
@@ -36,6 +36,22 @@ TEST(SessionSettings, IdleLimitFromTheEnvironment)
         ms.set(milli);
         EXPECT_EQ(platform::Settings::fromEnvironment().idleMs, expected)
             << (m ? m : "unset") << ", " << (milli ? milli : "unset");
+    }
+}
+
+TEST(SessionSettings, CursorOnTheFocusOnlyForFocus)
+{
+    const Variable cursor{"QUILLORY_CURSOR"};
+    const std::vector<std::tuple<const char*, bool, bool>> cases = {
+        // value, cursor on the focus, told as not understood
+        {nullptr, false, false}, {"", false, false},     {"focus", true, false},
+        {"on", false, true},     {"Focus", false, true}, {"focus ", false, true},
+    };
+    for (const auto& [value, onFocus, told] : cases) {
+        cursor.set(value);
+        const platform::Settings s = platform::Settings::fromEnvironment();
+        EXPECT_EQ(s.cursorOnFocus, onFocus) << (value ? value : "unset");
+        EXPECT_EQ(!s.notUnderstood.empty(), told) << (value ? value : "unset");
     }
 }
 
