@@ -20,7 +20,7 @@ export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
 failed=""
-for target in line_read build_array bulletin_load header input_decoder; do
+for target in line_read build_array bulletin_load header input_decoder screen_writer; do
     name="fuzz_$target"
     seeds="$top/fuzz/corpus/$target"
     # What the runs learn is kept in the build directory, so that the next run starts from

@@ -22,48 +22,13 @@ using platform::Cell;
 using platform::ScreenBuffer;
 using platform::ScreenWriter;
 using platform::TerminalCodes;
+using test::ansiCodes;
+using test::fakeCodes;
 using test::ModelTerminal;
 
 constexpr std::uint8_t kLine = 0xC4;  // a glyph that needs the alternate character set: 'q'
 
 std::string csi(int n, char final) { return "\x1b[" + std::to_string(n) + final; }
-
-// Attribute bits: foreground 0-3, background 4-6, bit 7 a flag (its style must be set whole).
-TerminalCodes fakeCodes()
-{
-    TerminalCodes c;
-    c.moveTo = [](int r, int col) {
-        return "\x1b[" + std::to_string(r + 1) + ";" + std::to_string(col + 1) + "H";
-    };
-    c.moveToColumn = [](int col) { return csi(col + 1, 'G'); };
-    c.scrollRegion = [](int t, int b) {
-        return "\x1b[" + std::to_string(t + 1) + ";" + std::to_string(b + 1) + "r";
-    };
-    c.eraseChars = [](int n) { return csi(n, 'X'); };
-    c.scrollForward = "\n";
-    c.scrollReverse = "\x1bM";
-    c.resetStyle = "\x1b[0m";
-    c.clearScreen = "\x1b[2J";
-    c.attrReset = "\x1b[0m";
-    c.flagCodes[0] = "\x1b[k";
-    for (int n = 0; n < 16; ++n) {
-        c.fgCodes[n] = csi(n, 'f');
-        c.bgCodes[n] = csi(n, 'b');
-    }
-    for (int a = 0; a < 256; ++a) {
-        auto& s = c.styles[a];
-        s.fgColour = static_cast<std::int8_t>(a & 0x0F);
-        s.bgColour = static_cast<std::int8_t>((a >> 4) & 0x07);
-        s.flags = static_cast<std::uint8_t>(a >> 7);
-        c.glyphs[a] = std::string(1, a >= 0x20 && a < 0x7F ? static_cast<char>(a) : '?');
-    }
-    c.glyphs[kLine] = "q";
-    c.glyphAlt[kLine] = true;
-    c.altOn = "\x0e";
-    c.altOff = "\x0f";
-    c.backColorErase = true;
-    return c;
-}
 
 std::string picture(const ScreenBuffer& s)
 {
@@ -284,8 +249,6 @@ TEST(ScreenWriter, ErasesARunOfBlanksInsteadOfWritingIt)
     EXPECT_EQ(plain.find('X'), std::string::npos) << plain;
 }
 
-TerminalCodes ansiCodes();
-
 // Cells of a row of Unicode text, as the bulletin window draws them: wide characters with
 // their right half, a combining mark in the cell of its base. (The characters here have no
 // CP437 byte, which the fake terminal would show as '?'.)
@@ -378,31 +341,6 @@ TEST(ScreenWriter, SettlingThePaintedColumnsAloneEndsAsSettlingTheWholeRow)
         for (int y = 0; y < 3; ++y)
             EXPECT_EQ(s.rowUtf8(y), whole.rowUtf8(y));
     }
-}
-
-// The terminal's colours as SGR sequences (ESC [ n m), and its relative moves and scrolls.
-TerminalCodes ansiCodes()
-{
-    TerminalCodes c = fakeCodes();
-    c.attrReset = "\x1b[0m";
-    c.flagCodes[0] = "\x1b[7m";
-    for (int n = 0; n < 8; ++n) {
-        c.fgCodes[n] = csi(30 + n, 'm');
-        c.fgCodes[n + 8] = csi(90 + n, 'm');
-        c.bgCodes[n] = csi(40 + n, 'm');
-    }
-    auto counted = [](char final) {
-        return [final](int n) { return n == 1 ? std::string("\x1b[") + final : csi(n, final); };
-    };
-    c.cursorUp = counted('A');
-    c.cursorDown = counted('B');
-    c.cursorRight = counted('C');
-    c.cursorLeft = "\b";
-    c.carriageReturn = "\r";
-    c.scrollUp = counted('S');
-    c.scrollDown = counted('T');
-    c.cursorDownOne = "\n";
-    return c;
 }
 
 struct ByteCase {

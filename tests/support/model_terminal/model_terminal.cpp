@@ -48,7 +48,69 @@ std::string describeCell(Glyph g, const Rendition& r)
     return s;
 }
 
+std::string csi(int n, char final) { return "\x1b[" + std::to_string(n) + final; }
+
 }  // namespace
+
+platform::TerminalCodes fakeCodes()
+{
+    platform::TerminalCodes c;
+    c.moveTo = [](int r, int col) {
+        return "\x1b[" + std::to_string(r + 1) + ";" + std::to_string(col + 1) + "H";
+    };
+    c.moveToColumn = [](int col) { return csi(col + 1, 'G'); };
+    c.scrollRegion = [](int t, int b) {
+        return "\x1b[" + std::to_string(t + 1) + ";" + std::to_string(b + 1) + "r";
+    };
+    c.eraseChars = [](int n) { return csi(n, 'X'); };
+    c.scrollForward = "\n";
+    c.scrollReverse = "\x1bM";
+    c.resetStyle = "\x1b[0m";
+    c.clearScreen = "\x1b[2J";
+    c.attrReset = "\x1b[0m";
+    c.flagCodes[0] = "\x1b[k";
+    for (int n = 0; n < 16; ++n) {
+        c.fgCodes[n] = csi(n, 'f');
+        c.bgCodes[n] = csi(n, 'b');
+    }
+    for (int a = 0; a < 256; ++a) {
+        auto& s = c.styles[a];
+        s.fgColour = static_cast<std::int8_t>(a & 0x0F);
+        s.bgColour = static_cast<std::int8_t>((a >> 4) & 0x07);
+        s.flags = static_cast<std::uint8_t>(a >> 7);
+        c.glyphs[a] = std::string(1, a >= 0x20 && a < 0x7F ? static_cast<char>(a) : '?');
+    }
+    c.glyphs[0xC4] = "q";
+    c.glyphAlt[0xC4] = true;
+    c.altOn = "\x0e";
+    c.altOff = "\x0f";
+    c.backColorErase = true;
+    return c;
+}
+
+platform::TerminalCodes ansiCodes()
+{
+    platform::TerminalCodes c = fakeCodes();
+    c.attrReset = "\x1b[0m";
+    c.flagCodes[0] = "\x1b[7m";
+    for (int n = 0; n < 8; ++n) {
+        c.fgCodes[n] = csi(30 + n, 'm');
+        c.fgCodes[n + 8] = csi(90 + n, 'm');
+        c.bgCodes[n] = csi(40 + n, 'm');
+    }
+    auto counted = [](char final) {
+        return [final](int n) { return n == 1 ? std::string("\x1b[") + final : csi(n, final); };
+    };
+    c.cursorUp = counted('A');
+    c.cursorDown = counted('B');
+    c.cursorRight = counted('C');
+    c.cursorLeft = "\b";
+    c.carriageReturn = "\r";
+    c.scrollUp = counted('S');
+    c.scrollDown = counted('T');
+    c.cursorDownOne = "\n";
+    return c;
+}
 
 Rendition ModelTerminal::fakeRendition(std::uint8_t attr)
 {
@@ -425,7 +487,12 @@ ModelTerminal::Shown ModelTerminal::expected(const ScreenBuffer& want, int cx, i
     // Without Unicode each cell of text beyond CP437 shows '?'.
     if (!unicode && g >= platform::kGlyphUnicode)
         g = '?';
-    return Shown{g, rendition(static_cast<std::uint8_t>(c.attr))};
+    // A wide character shows in one rendition, its left half's, whatever its right half's
+    // cell holds (a band moved beside it may have brought that in).
+    std::uint8_t attr = static_cast<std::uint8_t>(c.attr);
+    if (unicode && g == platform::kWideRight && cx > 0 && platform::isWide(want.at(cx - 1, cy).ch))
+        attr = static_cast<std::uint8_t>(want.at(cx - 1, cy).attr);
+    return Shown{g, rendition(attr)};
 }
 
 bool ModelTerminal::shows(const ScreenBuffer& want, bool lastCellLeftOut) const

@@ -14,8 +14,18 @@
 
 #include "platform/glyph.h"
 #include "platform/screen_buffer.h"
+#include "platform/screen_writer.h"
 
 namespace test {
+
+// Codes the model understands: moves, the region, erasing, made-up colours (ESC [ n f and
+// ESC [ n b, flag 0 ESC [ k; attribute bits: foreground 0-3, background 4-6, bit 7 the flag,
+// whose style must be set whole), printable ASCII as itself, glyph 0xC4 as 'q' in the
+// alternate set and every other glyph as '?'.
+platform::TerminalCodes fakeCodes();
+// The same with the colours as SGR sequences (ESC [ n m, flag 0 SGR 7), relative moves and
+// counted scrolls.
+platform::TerminalCodes ansiCodes();
 
 // Colours as the terminal shows them (-1: its default colours) and attribute flags (bit 0:
 // SGR 7 or the made-up ESC [ k, bit 1: SGR 1).
