@@ -16,13 +16,13 @@ constexpr std::uint16_t positionalEvents = evMouse;
 constexpr std::uint16_t focusedEvents = evKeyboard | evCommand;
 
 constexpr std::uint8_t mbLeftButton = 0x01, mbRightButton = 0x02, mbMiddleButton = 0x04;
-constexpr std::uint8_t mwUp = 1, mwDown = 2;
+constexpr std::uint8_t mwUp = 1, mwDown = 2, mwLeft = 4, mwRight = 8;
 
 struct MouseEventType {
     TPoint where;              // screen coordinates
     std::uint8_t buttons = 0;  // held buttons
     bool doubleClick = false;  // this press is the second of a double click
-    std::uint8_t wheel = 0;    // mwUp or mwDown for evMouseWheel
+    std::uint8_t wheel = 0;    // mwUp, mwDown, mwLeft or mwRight for evMouseWheel
 };
 
 struct KeyDownEvent {

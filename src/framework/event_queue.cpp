@@ -82,8 +82,13 @@ void TEventQueue::next(TEvent& event, platform::TerminalDriver& driver, const Ho
             return;
         case InputEvent::MouseAction::WheelUp:
         case InputEvent::MouseAction::WheelDown:
+        case InputEvent::MouseAction::WheelLeft:
+        case InputEvent::MouseAction::WheelRight:
             event.what = evMouseWheel;
-            event.mouse.wheel = in.action == InputEvent::MouseAction::WheelUp ? mwUp : mwDown;
+            event.mouse.wheel = in.action == InputEvent::MouseAction::WheelUp     ? mwUp
+                                : in.action == InputEvent::MouseAction::WheelDown ? mwDown
+                                : in.action == InputEvent::MouseAction::WheelLeft ? mwLeft
+                                                                                  : mwRight;
             event.mouse.buttons = buttons_;
             return;
         }

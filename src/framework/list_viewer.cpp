@@ -174,6 +174,9 @@ void TListViewer::handleBroadcast(TEvent& event)
 
 void TListViewer::handleWheel(TEvent& event)
 {
+    // A one-column list has nowhere to go sideways.
+    if (event.mouse.wheel != mwUp && event.mouse.wheel != mwDown)
+        return;
     focusItemNum(static_cast<short>(focused + (event.mouse.wheel == mwUp ? -1 : 1)));
     clearEvent(event);
 }

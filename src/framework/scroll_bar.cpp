@@ -161,10 +161,15 @@ void TScrollBar::handleEvent(TEvent& event)
         clearEvent(event);
         break;
     }
-    case evMouseWheel:
-        setValue(value + (event.mouse.wheel == mwUp ? -3 : 3) * arStep);
+    case evMouseWheel: {
+        // The wheel moves either bar; the sideways wheel only a horizontal one.
+        const std::uint8_t w = event.mouse.wheel;
+        if ((w == mwLeft || w == mwRight) && vertical())
+            break;
+        setValue(value + (w == mwUp || w == mwLeft ? -3 : 3) * arStep);
         clearEvent(event);
         break;
+    }
     case evKeyDown:
         if (state & sfVisible) {
             int clickPart = sbIndicator;

@@ -72,9 +72,14 @@ void TScroller::handleEvent(TEvent& event)
     if (event.what == evBroadcast && event.message.command == cmScrollBarChanged &&
         (event.message.infoPtr == hScrollBar || event.message.infoPtr == vScrollBar)) {
         scrollDraw();
-    } else if (event.what == evMouseWheel && vScrollBar) {
-        int step = event.mouse.wheel == mwUp ? -wheelLines : wheelLines;
-        scrollTo(delta.x, delta.y + step);
-        clearEvent(event);
+    } else if (event.what == evMouseWheel) {
+        const std::uint8_t w = event.mouse.wheel;
+        if ((w == mwUp || w == mwDown) && vScrollBar) {
+            scrollTo(delta.x, delta.y + (w == mwUp ? -wheelLines : wheelLines));
+            clearEvent(event);
+        } else if ((w == mwLeft || w == mwRight) && hScrollBar) {
+            scrollTo(delta.x + (w == mwLeft ? -wheelLines : wheelLines), delta.y);
+            clearEvent(event);
+        }
     }
 }

@@ -22,6 +22,7 @@ public:
     TScrollBar* hScrollBar;
     TScrollBar* vScrollBar;
 
+    // A notch of the wheel scrolls this many lines; of the sideways wheel, columns.
     static constexpr int wheelLines = 3;
 
 protected:

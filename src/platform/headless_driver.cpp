@@ -84,6 +84,16 @@ HeadlessDriver& HeadlessDriver::wheelDown(int x, int y)
     return mouse(InputEvent::MouseAction::WheelDown, x, y, 0);
 }
 
+HeadlessDriver& HeadlessDriver::wheelLeft(int x, int y)
+{
+    return mouse(InputEvent::MouseAction::WheelLeft, x, y, 0);
+}
+
+HeadlessDriver& HeadlessDriver::wheelRight(int x, int y)
+{
+    return mouse(InputEvent::MouseAction::WheelRight, x, y, 0);
+}
+
 HeadlessDriver& HeadlessDriver::resize(int width, int height)
 {
     steps_.push_back({Step::Kind::Resize, {}, {}, 0, width, height});

@@ -32,6 +32,8 @@ public:
     HeadlessDriver& doubleClick(int x, int y);  // two clicks at once
     HeadlessDriver& wheelUp(int x, int y);
     HeadlessDriver& wheelDown(int x, int y);
+    HeadlessDriver& wheelLeft(int x, int y);
+    HeadlessDriver& wheelRight(int x, int y);
     HeadlessDriver& resize(int width, int height);
     HeadlessDriver& wait(int ms);  // time passes without input
     HeadlessDriver& check(Check c);

@@ -487,10 +487,13 @@ void InputDecoder::mouseEvent(int cb, bool release, int x, int y, std::vector<In
     const std::uint8_t bit = kButtonBits[static_cast<std::size_t>(cb & 3)];
 
     if (cb & 64) {
-        // Wheel steps come as presses only; buttons 66 and 67 are the sideways wheel.
-        if (release || (cb & 3) > 1)
+        // Wheel steps come as presses only: buttons 64 and 65 are the wheel, 66 and 67 the
+        // sideways wheel.
+        if (release)
             return;
-        e.action = (cb & 1) ? InputEvent::MouseAction::WheelDown : InputEvent::MouseAction::WheelUp;
+        using A = InputEvent::MouseAction;
+        static constexpr A kWheel[4] = {A::WheelUp, A::WheelDown, A::WheelLeft, A::WheelRight};
+        e.action = kWheel[static_cast<std::size_t>(cb & 3)];
     } else if (cb & 32) {
         if (held_ == 0)
             return;  // motion with no button held: the framework has no use for it

@@ -23,7 +23,16 @@ struct InputEvent {
         Redraw,   // the screen was disturbed (resumed after suspend): resend everything
         Hangup,   // the terminal is gone (input closed); the program must end
     };
-    enum class MouseAction : std::uint8_t { Press, Release, Move, WheelUp, WheelDown };
+    // WheelLeft and WheelRight: the sideways wheel (a tilted wheel, a touchpad's sideways swipe).
+    enum class MouseAction : std::uint8_t {
+        Press,
+        Release,
+        Move,
+        WheelUp,
+        WheelDown,
+        WheelLeft,
+        WheelRight
+    };
 
     Type type = Type::Timeout;
     std::uint16_t keyCode = 0;

@@ -369,8 +369,16 @@ TEST_F(BulletinListTest, TheWheelMovesTheFocusOneEntryPerNotch)
         .wheelUp(listX, rowOf(4))
         .wheelUp(listX, rowOf(4))
         .check(record);
+    // The sideways wheel, over the list and over its bar, moves nothing.
+    h.driver()
+        .wheelDown(listX, rowOf(4))
+        .wheelRight(listX, rowOf(4))
+        .wheelLeft(listX, rowOf(4))
+        .wheelRight(barX, rowOf(4))
+        .wheelLeft(barX, rowOf(4))
+        .check(record);
     run(h, d);
-    EXPECT_EQ(seen, (std::vector<short>{1, 2, 1, 0}));
+    EXPECT_EQ(seen, (std::vector<short>{1, 2, 1, 0, 1}));
     destroy(d);
 }
 

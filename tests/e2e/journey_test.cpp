@@ -101,6 +101,14 @@ TEST_F(JourneyTest, ReadScrollPrintAndCloseBulletinsThenQuitFromTheWindow)
     ASSERT_TRUE(topLine(t, 7));
     t.send(mouse::wheelUp(40, 12));
     ASSERT_TRUE(topLine(t, 4));
+    // The sideways wheel scrolls three columns a notch, and not up or down.
+    t.send(mouse::wheelRight(40, 12) + mouse::wheelRight(40, 12));
+    ASSERT_TRUE(showsAt(t, kTextX, kTextTop, rulerLine(4).substr(6, 70)));
+    t.send(mouse::wheelLeft(40, 12));
+    ASSERT_TRUE(showsAt(t, kTextX, kTextTop, rulerLine(4).substr(3, 73)));
+    t.send(mouse::wheelLeft(40, 12));
+    ASSERT_TRUE(showsAt(t, kTextX, kTextTop, rulerLine(4).substr(0, 76)));
+    ASSERT_TRUE(topLine(t, 4));
 
     // The thumb, in the bar's first cell after the arrow, dragged to the last one: the end.
     ASSERT_TRUE(showsAt(t, kVBarX, kTextTop + 1, "■"));

@@ -210,6 +210,8 @@ std::string release(int x, int y, Button button) { return report(button, x, y, '
 std::string drag(int x, int y) { return report(32, x, y, 'M'); }
 std::string wheelUp(int x, int y) { return report(64, x, y, 'M'); }
 std::string wheelDown(int x, int y) { return report(65, x, y, 'M'); }
+std::string wheelLeft(int x, int y) { return report(66, x, y, 'M'); }
+std::string wheelRight(int x, int y) { return report(67, x, y, 'M'); }
 std::string click(int x, int y) { return press(x, y) + release(x, y); }
 }  // namespace mouse
 

@@ -54,6 +54,9 @@ std::string release(int x, int y, Button button = Left);
 std::string drag(int x, int y);
 std::string wheelUp(int x, int y);
 std::string wheelDown(int x, int y);
+// The sideways wheel: buttons 66 and 67.
+std::string wheelLeft(int x, int y);
+std::string wheelRight(int x, int y);
 // A left press and release at one cell.
 std::string click(int x, int y);
 }  // namespace mouse

@@ -34,7 +34,8 @@ std::string describe(const InputEvent& e)
     switch (e.type) {
     case InputEvent::Type::Key: std::snprintf(buf, sizeof buf, "key %04X", e.keyCode); return buf;
     case InputEvent::Type::Mouse: {
-        static const char* const actions[] = {"press", "release", "move", "wheel-up", "wheel-down"};
+        static const char* const actions[] = {"press",      "release",    "move",       "wheel-up",
+                                              "wheel-down", "wheel-left", "wheel-right"};
         const auto action = static_cast<std::size_t>(e.action);
         std::string s = actions[action];
         if (e.action == InputEvent::MouseAction::Press ||
@@ -199,6 +200,9 @@ TEST_F(InputDecoderTest, SgrMouse)
         {"right and middle held together", {U"\x1b[<2;1;1M\x1b[<1;2;1M\x1b[<2;3;1m"},
          {"press R 0,0 held R", "press M 1,0 held MR", "release R 2,0 held M"}},
         {"wheel", {U"\x1b[<64;3;4M\x1b[<65;3;4M"}, {"wheel-up 2,3 held -", "wheel-down 2,3 held -"}},
+        {"the sideways wheel, also with Shift; its releases are nothing",
+         {U"\x1b[<66;3;4M\x1b[<67;3;4M\x1b[<70;3;4M\x1b[<66;3;4m"},
+         {"wheel-left 2,3 held -", "wheel-right 2,3 held -", "wheel-left 2,3 held -"}},
         {"wheel while a button is held", {U"\x1b[<0;1;1M\x1b[<65;1;1M"},
          {"press L 0,0 held L", "wheel-down 0,0 held L"}},
         {"Shift, Meta and Ctrl do not change the button", {U"\x1b[<4;2;2M\x1b[<16;2;2m"},

@@ -217,6 +217,27 @@ TEST(DisplayWindow, ZoomIconAndWheel)
         })
         .wheelUp(30, 10)
         .check([](const HeadlessDriver& d) { EXPECT_EQ(d.text(1, 4, 6), "line 0"); });
+    // The sideways wheel scrolls three columns a notch, and never up or down; over the
+    // horizontal bar too, and the vertical bar takes no sideways notch.
+    p.driver()
+        .key(kbEsc)
+        .key(kbDown)
+        .key(kbEnter)
+        .wheelRight(30, 10)
+        .check([](const HeadlessDriver& d) {
+            EXPECT_EQ(d.text(1, 4, 4), "DEFG") << "the first line still on top\n" << screenDump(d);
+        })
+        .wheelRight(30, 10)
+        .wheelLeft(30, 10)
+        .check([](const HeadlessDriver& d) { EXPECT_EQ(d.text(1, 4, 4), "DEFG"); })
+        .wheelRight(40, 22)
+        .check([](const HeadlessDriver& d) { EXPECT_EQ(d.text(1, 4, 4), "GHIJ"); })
+        .wheelLeft(77, 10)
+        .check([](const HeadlessDriver& d) { EXPECT_EQ(d.text(1, 4, 4), "GHIJ"); })
+        .wheelLeft(30, 10)
+        .wheelLeft(30, 10)
+        .wheelLeft(30, 10)
+        .check([](const HeadlessDriver& d) { EXPECT_EQ(d.text(1, 4, 4), "ABCD"); });
     p.driver().key(kbAltX);
     p.run();
     EXPECT_FALSE(p.driver().exhausted());
