@@ -212,7 +212,7 @@ bool TInputLine::handleKey(const KeyDownEvent& key)
         if (key.unicode == 0)
             return false;
         if (const int w = platform::charWidth(key.unicode); w > 0)
-            insertChar(platform::glyphOf(key.unicode, w == 2));
+            insertChar(platform::glyphOf(platform::shownChar(key.unicode), w == 2));
         return true;
     default:
         if (key.charCode < 0x20)

@@ -43,9 +43,22 @@ TextChar decodeChar(std::string_view text, Charset charset);
 // first byte does not start one.
 int utf8Sequence(std::string_view text, char32_t& ch);
 
-// Cells a Unicode character takes on a terminal: 2 for East Asian wide and full-width ones,
-// 0 for combining marks, else 1.
+// How terminals count a character's cells: as the C library's wcwidth() and current xterm
+// count them, where older terminal tables agree (see tools/char_widths.py).
+enum class CharCells : std::uint8_t {
+    Narrow,  // one cell
+    Wide,    // two cells: East Asian wide and full-width characters, most emoji
+    Mark,    // none: a combining mark, drawn over the character before it
+    Hidden,  // none: a format character (joiners, direction marks), never shown
+    Unsure,  // terminals do not agree (unassigned, private use, newer than the table, or
+             // counted differently): shown as U+FFFD, one cell
+};
+CharCells charCells(char32_t c);
+
+// Cells a character takes as shown: 2 for Wide, 0 for Mark and Hidden, else 1.
 int charWidth(char32_t c);
+// What is shown for the character: itself, or U+FFFD where terminals do not agree on it.
+char32_t shownChar(char32_t c);
 
 // Decides Auto for one file, fed its data in pieces: valid UTF-8 that holds at least one
 // multi-byte character.

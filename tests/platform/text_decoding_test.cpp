@@ -62,7 +62,10 @@ TEST(TextDecoding, EachCharacterSetAsATable)
         {"three bytes", Charset::Utf8, "\xE2\x80\x94\xE2\x82\xAC", {{0x2014, 3, 1, U(0x2014)}, {0x20AC, 3, 1, U(0x20AC)}}},
         {"wide three bytes", Charset::Utf8, "\xE4\xB8\xAD", {{0x4E2D, 3, 2, W(0x4E2D)}}},
         {"wide four bytes", Charset::Utf8, "\xF0\x9F\x98\x80", {{0x1F600, 4, 2, W(0x1F600)}}},
-        {"last code point", Charset::Utf8, "\xF4\x8F\xBF\xBF", {{0x10FFFF, 4, 1, U(0x10FFFF)}}},
+        // A noncharacter, as every character whose width terminals do not agree on, shows as
+        // U+FFFD in one cell.
+        {"last code point", Charset::Utf8, "\xF4\x8F\xBF\xBF", {{0x10FFFF, 4, 1, U(0xFFFD)}}},
+        {"unassigned, private use", Charset::Utf8, "\xCD\xB9\xEE\x80\x80", {{0x379, 2, 1, U(0xFFFD)}, {0xE000, 3, 1, U(0xFFFD)}}},
         {"combining mark", Charset::Utf8, "e\xCC\x81", {{'e', 1, 1, 'e'}, {0x301, 2, 0, U(0x301)}}},
         {"byte order mark and joiner hidden", Charset::Utf8, "\xEF\xBB\xBF" "a\xE2\x80\x8D\xE2\x80\xAE",
          {{0xFEFF, 3, -1, 0}, {'a', 1, 1, 'a'}, {0x200D, 3, -1, 0}, {0x202E, 3, -1, 0}}},
@@ -90,15 +93,89 @@ TEST(TextDecoding, EachCharacterSetAsATable)
         EXPECT_EQ(decodeAll(c.bytes, c.charset), c.expected) << c.name;
 }
 
+// Cells as xterm and the C library count them; U+FFFD in one cell where terminals differ.
+// Among them every code point that a terminal was seen to count otherwise than the program.
 TEST(TextDecoding, CharacterWidths)
 {
-    const std::vector<std::pair<char32_t, int>> cases = {
-        {'a', 1},    {0xE9, 1},   {0x300, 0},   {0x36F, 0},   {0x370, 1},  {0x20D7, 0},
-        {0x10FF, 1}, {0x1100, 2}, {0x3042, 2},  {0xAC00, 2},  {0xD7A3, 2}, {0xD7A4, 1},
-        {0xFF21, 2}, {0xFF61, 1}, {0x1F600, 2}, {0x20000, 2}, {0xFE0F, 0}, {0x2014, 1},
+    using platform::CharCells;
+    constexpr CharCells N = CharCells::Narrow, W = CharCells::Wide, M = CharCells::Mark,
+                        H = CharCells::Hidden, U = CharCells::Unsure;
+    const std::vector<std::pair<char32_t, CharCells>> cases = {
+        {'a', N},
+        {0xE9, N},
+        {0xAD, N},
+        {0x300, M},
+        {0x36F, M},
+        {0x370, N},
+        {0x20D7, M},
+        {0x10FF, N},
+        {0x1100, W},
+        {0x3042, W},
+        {0xAC00, W},
+        {0xD7A3, W},
+        {0xD7A4, U},
+        {0xFF21, W},
+        {0xFF61, N},
+        {0x1F600, W},
+        {0x20000, W},
+        {0xFE0F, M},
+        {0x2014, N},
+        {0xFFFD, N},
+        {0x200B, H},
+        {0x200D, H},
+        {0x202E, H},
+        {0xFEFF, H},
+        // Marks that were counted as one cell.
+        {0xCBF, M},
+        {0xCC6, M},
+        {0x10A01, M},
+        {0x10A03, M},
+        {0x10A05, M},
+        {0x10A0F, M},
+        {0x10A38, M},
+        {0x10A3A, M},
+        {0x10A3F, M},
+        {0x1D242, M},
+        {0x1D244, M},
+        // Unassigned among them.
+        {0x10A04, U},
+        {0x10A07, U},
+        {0x10A0B, U},
+        {0x10A3B, U},
+        {0x10A3E, U},
+        // Musical format characters, no cell for xterm: hidden.
+        {0x1D173, H},
+        {0x1D17A, H},
+        // Wide, counted as one cell.
+        {0x3248, W},
+        {0x324F, W},
+        {0x4DC0, W},
+        {0x4DFF, W},
+        // A mark that was counted as wide; terminals differ on it.
+        {0x16FE4, U},
+        // Unassigned, private use, noncharacters, newer than the table.
+        {0x378, U},
+        {0x379, U},
+        {0xE000, U},
+        {0xF8FF, U},
+        {0xF0000, U},
+        {0x10FFFD, U},
+        {0xFFFE, U},
+        {0x1FAE8, U},
+        {0x1FAFF, U},
+        // Counted differently by older terminals: an emoji of Unicode 11, a wide letter of 14.
+        {0x1F970, U},
+        {0x1AFF0, U},
     };
-    for (const auto& [c, width] : cases)
-        EXPECT_EQ(platform::charWidth(c), width) << "U+" << std::hex << static_cast<unsigned>(c);
+    for (const auto& [c, cells] : cases) {
+        EXPECT_EQ(platform::charCells(c), cells) << "U+" << std::hex << static_cast<unsigned>(c);
+        EXPECT_EQ(platform::charWidth(c), cells == W                 ? 2
+                                          : cells == M || cells == H ? 0
+                                                                     : 1)
+            << "U+" << std::hex << static_cast<unsigned>(c);
+        EXPECT_EQ(platform::shownChar(c), cells == U ? U'\uFFFD' : c)
+            << "U+" << std::hex << static_cast<unsigned>(c);
+    }
 }
 
 TEST(TextDecoding, AutoTakesUtf8OnlyForValidTextWithAMultiByteCharacter)
