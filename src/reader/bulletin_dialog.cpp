@@ -1,5 +1,7 @@
 #include "reader/bulletin_dialog.h"
 
+#include "reader/bulletin_state.h"
+
 #include "config/bulletin_list.h"
 #include "framework/desk_top.h"
 #include "framework/program.h"
@@ -56,6 +58,8 @@ void TBulletinDialog::openBulletin()
     if (bulletinList->range <= 0 || bulletinList->focused >= bulletinList->entryCount)
         return;
     BulletinText text = readFile(bulletinList->fileNames[bulletinList->focused]);
+    text.title =
+        printJobTitle(bulletinList->titles[bulletinList->focused], bulletinList->textStyle.charset);
     auto* window =
         new TBulletinWindow(TRect(0, 2, 78, 22), "Bulletin Display", session.nextWindowNumber(),
                             std::move(text), session.lastFind);
@@ -72,6 +76,9 @@ BulletinText TBulletinDialog::readFile(const char* fileName)
         showFileError(read.fault->errorNumber, fileName);
         platform::exitProgram(1);
     }
-    return BulletinText{fileName, std::move(path), std::move(read.lines),
-                        TextStyle{read.charset, settings.tabs}};
+    return BulletinText{fileName,
+                        std::move(path),
+                        std::move(read.lines),
+                        TextStyle{read.charset, settings.tabs},
+                        {}};
 }

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "framework/system_error.h"
+#include "platform/cp437.h"
 #include "platform/dos_text_file.h"
+#include "platform/glyph.h"
 #include "platform/printer.h"
 #include "platform/settings.h"
 #include "reader/bulletin_state.h"
@@ -16,6 +18,31 @@ constexpr int readWaitMs = 100;
 // How often the keyboard is looked at while a printer command finishes its job.
 constexpr int commandWaitMs = 50;
 }  // namespace
+
+std::string printJobTitle(std::string_view title, platform::Charset charset)
+{
+    std::string out;
+    while (!title.empty()) {
+        const platform::TextChar c = platform::decodeChar(title, charset);
+        const auto byte = static_cast<std::uint8_t>(title.front());
+        char32_t ch = c.ch;
+        if (charset == platform::Charset::Utf8 && platform::utf8Sequence(title, ch) == 0)
+            ch = U'\uFFFD';
+        else if (charset != platform::Charset::Utf8 && charset != platform::Charset::Latin1)
+            // The control bytes stay controls here, not the glyphs the screen shows for them.
+            ch = byte < 0x20 || byte == 0x7F ? byte : platform::cp437ToUnicode(byte);
+        title.remove_prefix(c.bytes);
+        if (c.hidden)
+            continue;
+        if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0))
+            out += ' ';
+        else
+            platform::appendUtf8(out, ch);
+    }
+    const std::size_t first = out.find_first_not_of(' ');
+    return first == std::string::npos ? ""
+                                      : out.substr(first, out.find_last_not_of(' ') - first + 1);
+}
 
 int printFile(const BulletinText& bulletin)
 {
@@ -34,7 +61,8 @@ int printFile(const BulletinText& bulletin)
     in.stopAtPresentSize();
     const std::optional<platform::FileIdentity> source = in.identity();
     platform::PrinterStream printer;
-    const std::string problem = printer.open(platform::settings(), source ? &*source : nullptr);
+    const std::string problem =
+        printer.open(platform::settings(), source ? &*source : nullptr, bulletin.title);
     if (!problem.empty()) {
         systemMessageLine(problem.c_str());
         return 0;

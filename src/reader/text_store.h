@@ -15,4 +15,6 @@ struct BulletinText {
     std::string path;      // where it was read from: the name, or beside the configuration
     std::vector<std::string> lines;
     TextStyle style;
+    // Its title in the list, in UTF-8, for naming the print job (printJobTitle).
+    std::string title;
 };

@@ -130,6 +130,36 @@ INSTANTIATE_TEST_SUITE_P(Printing, ToldUntilAKey, ::testing::ValuesIn(unusablePr
                              return std::string(p.param.name);
                          });
 
+// A job for the spooler, the default one or a command that names no title, is named after
+// the bulletin's title in the list, so that a shared printer's queue says which it is.
+TEST(Printing, SpoolerJobsAreNamedAfterTheBulletin)
+{
+    for (const char* setting : {"", "|lp -d office", "|lp -t Mine"}) {
+        SCOPED_TRACE(std::string("QUILLORY_PRINTER=") + setting);
+        if (!*setting && access("/dev/lp0", F_OK) == 0)
+            continue;  // the default would be the device
+        Scratch s;
+        writeBulletin(s);
+        fs::create_directories(s / "bin");
+        s.write("bin/lp", "#!/bin/sh\nprintf '[%s]' \"$@\" > \"$0.args\"; cat > \"$0.job\"\n");
+        chmod((s / "bin/lp").c_str(), 0755);
+        const std::string path = "PATH=" + (s / "bin").string() + ":/usr/bin:/bin";
+        auto t = *setting ? startWith(s, {path, std::string("QUILLORY_PRINTER=") + setting})
+                          : startWith(s, {path}, {"QUILLORY_PRINTER"});
+        ASSERT_TRUE(openBulletin(*t));
+        t->send(key::F3);
+        // The file changes without any output to wait for.
+        for (int i = 0; i < 500 && fileBytes(s / "bin/lp.job").size() < 25; ++i)
+            t->pump(10);
+        ASSERT_EQ(fileBytes(s / "bin/lp.job"), "first line\r\nsecond line\r\n");
+        const std::string expected = *setting == '\0'    ? "[-t][The bulletin]"
+                                     : setting[5] == 'd' ? "[-t][The bulletin][-d][office]"
+                                                         : "[-t][Mine]";
+        EXPECT_EQ(fileBytes(s / "bin/lp.args"), expected);
+        quitNormally(*t);
+    }
+}
+
 // The bulletin as its own printer (here through a symbolic link) would grow without end.
 TEST(Printing, ABulletinIsNeverPrintedOntoItself)
 {

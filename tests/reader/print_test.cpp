@@ -14,7 +14,7 @@
 namespace {
 
 // A bulletin read from the file `name`, as its window hands it to printing.
-BulletinText bulletinFrom(const char* name) { return BulletinText{name, name, {}, {}}; }
+BulletinText bulletinFrom(const char* name) { return BulletinText{name, name, {}, {}, {}}; }
 
 struct PrintCase {
     const char* name;
@@ -356,6 +356,33 @@ TEST(Print, ASourceThatNeverEndsIsStoppedWithEsc)
     const std::string printed = dir.read("printer.out");
     EXPECT_GT(printed.size(), 0u);
     EXPECT_EQ(printed.substr(0, 12), "more\r\nmore\r\n");
+}
+
+// The title that names a print job in the spooler's queue: the list's title in UTF-8, with
+// no control character, whatever the configuration's character set.
+TEST(Print, JobTitleIsTheListsTitleInUtf8WithoutControls)
+{
+    using platform::Charset;
+    const struct {
+        const char* title;
+        Charset charset;
+        const char* expected;
+    } cases[] = {
+        {"Staff car park", Charset::Cp437, "Staff car park"},
+        {"Caf\x82 menu \xAE"
+         "1\xAF",
+         Charset::Cp437, "Caf\u00e9 menu \u00ab1\u00bb"},
+        {"  Tabs\there\x1b[2J ", Charset::Cp437, "Tabs here [2J"},
+        {"Caf\xC3\xA9 \xE2\x80\x94 \xC2\xA3"
+         "1",
+         Charset::Utf8, "Caf\u00e9 \u2014 \u00a31"},
+        {"Bad \xFF byte\xE2\x80\x8B", Charset::Utf8, "Bad \ufffd byte"},
+        {"\x80 caf\xE9\x9B", Charset::Latin1, "\u20ac caf\u00e9\u203a"},
+        {"\x1b\x07\t", Charset::Cp437, ""},
+        {"", Charset::Utf8, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(printJobTitle(c.title, c.charset), c.expected) << c.title;
 }
 
 }  // namespace
