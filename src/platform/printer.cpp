@@ -393,8 +393,7 @@ std::string PrinterStream::open(const Settings& s, const FileIdentity* source,
     command_.clear();
     if (errors_ >= 0)
         ::close(errors_);
-    // What a command says on its standard error is kept for the message when it fails.
-    errors_ = ::memfd_create("printer-errors", MFD_CLOEXEC);
+    errors_ = -1;
     len_ = 0;
     timeoutMs_ = s.printerTimeoutMs > 0 ? s.printerTimeoutMs : Settings{}.printerTimeoutMs;
 
@@ -418,6 +417,8 @@ std::string PrinterStream::open(const Settings& s, const FileIdentity* source,
             return;
         }
         nameSpoolerJob(*words, jobTitle);
+        // What the command says on its standard error is kept for the message if it fails.
+        errors_ = ::memfd_create("printer-errors", MFD_CLOEXEC);
         if (int err = spawnCommand(std::move(*words), s.searchPath, errors_, fd_, child_))
             problem = "Cannot start printer command " + command_ + ": " + std::strerror(err);
     };
