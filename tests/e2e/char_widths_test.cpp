@@ -64,6 +64,22 @@ TEST(CharWidths, EveryCharacterShownTakesTheCellsTheTerminalAndTheCLibraryGiveIt
 
 class ShownWidths : public ProgramTest {
 protected:
+    // The program on one bulletin read as UTF-8.
+    PtyTerminal startAsUtf8(const std::string& text)
+    {
+        writeFile("QXDATA.DAT", configRecord("B.TXT", "The bulletin"));
+        writeFile("B.TXT", text);
+        PtyOptions options;
+        options.env = {"QUILLORY_CHARSET=utf-8"};
+        return start({}, options);
+    }
+    static void openIt(PtyTerminal& t)
+    {
+        ASSERT_TRUE(shows(t, "The bulletin"));
+        t.send(key::Enter);
+        ASSERT_TRUE(shows(t, "Bulletin Display"));
+        ASSERT_TRUE(t.waitStable());
+    }
     // The scroll bar stays in its column on every row of the window.
     void expectBarInPlace(PtyTerminal& t)
     {
@@ -87,15 +103,8 @@ TEST_F(ShownWidths, EachCharacterTakesItsCellsInTheWindow)
     std::string text;
     for (char32_t c : seen)
         text += "a" + utf8(c) + "b" + std::string(80, '-') + "\n";
-    writeFile("QXDATA.DAT", configRecord("B.TXT", "Widths"));
-    writeFile("B.TXT", text);
-    PtyOptions options;
-    options.env = {"QUILLORY_CHARSET=utf-8"};
-    PtyTerminal t = start({}, options);
-    ASSERT_TRUE(shows(t, "Widths"));
-    t.send(key::Enter);
-    ASSERT_TRUE(shows(t, "Bulletin Display"));
-    ASSERT_TRUE(t.waitStable());
+    PtyTerminal t = startAsUtf8(text);
+    ASSERT_NO_FATAL_FAILURE(openIt(t));
     for (std::size_t i = 0; i < std::size(seen); ++i) {
         const char32_t c = seen[i];
         const int y = 4 + static_cast<int>(i);
@@ -119,17 +128,10 @@ TEST_F(ShownWidths, TheSampleCanteenMenuReadAsUtf8KeepsItsColumns)
     std::ifstream in(std::string(QUILLORY_SOURCE_DIR) + "/sample/BULL03.TXT", std::ios::binary);
     const std::string menu((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_NE(menu.find("\xCD\xB9"), std::string::npos);
-    writeFile("QXDATA.DAT", configRecord("B.TXT", "Canteen menu"));
-    writeFile("B.TXT", menu);
-    PtyOptions options;
-    options.env = {"QUILLORY_CHARSET=utf-8"};
-    PtyTerminal t = start({}, options);
-    ASSERT_TRUE(shows(t, "Canteen menu"));
-    t.send(key::Enter);
-    ASSERT_TRUE(shows(t, "Bulletin Display"));
-    ASSERT_TRUE(t.waitStable());
+    PtyTerminal t = startAsUtf8(menu);
+    ASSERT_NO_FATAL_FAILURE(openIt(t));
     expectBarInPlace(t);
-    // Across the window, then back: the bar stays wherever the text starts.
+    // Scrolled sideways: the bar stays wherever the text starts.
     for (int i = 0; i < 10; ++i)
         t.send(key::Right);
     ASSERT_TRUE(t.waitStable());

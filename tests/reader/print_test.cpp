@@ -132,6 +132,30 @@ TEST(Print, AFailingPrinterAsksOnTheBottomLineAndEnterRetriesEscGivesUp)
 
 namespace {
 
+// F3 shows the message on the bottom row, in white on red, until a key; the rows above it
+// stay as they were, and after the key the whole screen.
+void expectToldUntilAKey(HeadlessApp& h, const BulletinText& bulletin, const std::string& message)
+{
+    TProgram::application->paintScreen();
+    const platform::ScreenBuffer before = h.driver().screen();
+    bool shown = false;
+    h.driver()
+        .check([&](const platform::HeadlessDriver& drv) {
+            shown = true;
+            std::string row = " " + message;
+            row.resize(80, ' ');
+            EXPECT_EQ(utf8Row(drv, 24), row);
+            EXPECT_EQ(drv.attr(1, 24), 0x4F);
+            for (int y = 0; y < 24; ++y)
+                EXPECT_EQ(drv.row(y), before.rowText(y)) << "row " << y;
+        })
+        .key('x');
+    EXPECT_EQ(printFile(bulletin), 0);
+    EXPECT_TRUE(shown) << message;
+    EXPECT_EQ(h.driver().stepsLeft(), 0u) << message;
+    EXPECT_TRUE(h.driver().screen() == before) << message << "\n" << screenDump(h.driver());
+}
+
 // Every printer that cannot be used is told on the bottom row; a key clears it and leaves the
 // screen as it was, and nothing is printed.
 TEST(Print, APrinterThatCannotBeUsedIsToldOnTheBottomRowUntilAKey)
@@ -167,24 +191,7 @@ TEST(Print, APrinterThatCannotBeUsedIsToldOnTheBottomRowUntilAKey)
             s.printerDevice = d + "/no-lp0";
             s.searchPath = c.printer == "|false" ? "/usr/bin:/bin" : d + "/empty";
         });
-        TProgram::application->paintScreen();
-        const platform::ScreenBuffer before = h.driver().screen();
-        bool shown = false;
-        h.driver()
-            .check([&](const platform::HeadlessDriver& drv) {
-                shown = true;
-                std::string row = " " + c.message;
-                row.resize(80, ' ');
-                EXPECT_EQ(utf8Row(drv, 24), row);
-                EXPECT_EQ(drv.attr(1, 24), 0x4F);
-                for (int y = 0; y < 24; ++y)
-                    EXPECT_EQ(drv.row(y), before.rowText(y)) << "row " << y;
-            })
-            .key('x');
-        EXPECT_EQ(printFile(bulletin), 0);
-        EXPECT_TRUE(shown) << c.printer;
-        EXPECT_EQ(h.driver().stepsLeft(), 0u) << c.printer;
-        EXPECT_TRUE(h.driver().screen() == before) << c.printer << "\n" << screenDump(h.driver());
+        expectToldUntilAKey(h, bulletin, c.message);
         EXPECT_EQ(dir.read("b.txt"), "short\n") << c.printer;
     }
     EXPECT_FALSE(h.driver().exhausted());
@@ -221,20 +228,7 @@ TEST(Print, ABulletinThatIsGoneIsToldAndNothingIsPrinted)
         c.spoil();
         if (c.message.empty())
             continue;
-        TProgram::application->paintScreen();
-        const platform::ScreenBuffer before = h.driver().screen();
-        bool shown = false;
-        h.driver()
-            .check([&](const platform::HeadlessDriver& drv) {
-                shown = true;
-                std::string row = " " + c.message;
-                row.resize(80, ' ');
-                EXPECT_EQ(utf8Row(drv, 24), row) << c.how;
-            })
-            .key('x');
-        EXPECT_EQ(printFile(bulletin), 0);
-        EXPECT_TRUE(shown) << c.how;
-        EXPECT_TRUE(h.driver().screen() == before) << c.how;
+        expectToldUntilAKey(h, bulletin, c.message);
         EXPECT_FALSE(std::filesystem::exists(dir.path() + "/printer.out")) << c.how;
     }
     EXPECT_FALSE(h.driver().exhausted());
