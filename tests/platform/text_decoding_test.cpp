@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_dir.h"
+
 namespace {
 
 using platform::Charset;
@@ -196,12 +198,47 @@ TEST(TextDecoding, AutoTakesUtf8OnlyForValidTextWithAMultiByteCharacter)
         {"a split one that goes wrong", {"\xE2\x82", "A"}, false},
         {"an overlong form", {"\xC3\xA9\xC0\xAF"}, false},
         {"empty", {}, false},
+        // 0xE0 takes only A0..BF after it (below is an overlong form).
+        {"a 0xE0-led one cut after its first byte", {"x\xE0", "\xA0\x80 y"}, true},
+        {"a 0xE0-led one cut after its second byte", {"x\xE0\xA0", "\x80"}, true},
+        {"an overlong 0xE0 form cut", {"\xC3\xA9\xE0", "\x80\x80"}, false},
+        {"a stray byte right after a cut one", {"\xE0", "\xA0\x80\x80"}, false},
+        {"a bad byte right after a cut one", {"\xE0", "\xA0\x80\xFF"}, false},
+        {"a stray 0x80 in UTF-8 text", {"Caf\xC3\xA9 \x80 ok"}, false},
+        {"a stray 0x80 starting a read", {"Caf\xC3\xA9", "\x80"}, false},
     };
     for (const Sniff& c : cases) {
         platform::Utf8Sniffer s;
         for (const std::string& p : c.pieces)
             s.feed(reinterpret_cast<const unsigned char*>(p.data()), p.size());
         EXPECT_EQ(s.isUtf8(), c.utf8) << c.name;
+    }
+}
+
+// Files as auto reads them, in reads of 4096 bytes: a character cut by the end of a read, a
+// stray byte.
+TEST(TextDecoding, AutoDecidesForAFileWhateverItsReadsCut)
+{
+    const std::string lead(4095, 'a');
+    struct File {
+        const char* name;
+        std::string bytes;
+        Charset charset;
+    };
+    const File files[] = {
+        {"0xE0-led, cut after its first byte", lead + "\xE0\xA0\x80\n", Charset::Utf8},
+        {"0xE0-led, cut after its second byte", lead.substr(1) + "\xE0\xA0\x80\n", Charset::Utf8},
+        {"an overlong 0xE0 form, cut", lead + "\xE0\x80\x80\n", Charset::Cp437},
+        {"a stray 0x80 after UTF-8 text", "Caf\xC3\xA9\n" + lead + "\x80\n", Charset::Cp437},
+        {"a stray 0x80 before it", "\x80 Caf\xC3\xA9\n", Charset::Cp437},
+        {"UTF-8 only beyond the first read", lead + "a\xC3\xA9\n", Charset::Utf8},
+    };
+    for (const File& f : files) {
+        ScratchDir dir;
+        dir.write("F.TXT", f.bytes);
+        EXPECT_EQ(platform::charsetForFile(Charset::Auto, "F.TXT"), f.charset) << f.name;
+        EXPECT_EQ(platform::charsetForFile(Charset::Latin1, "F.TXT"), Charset::Latin1)
+            << "only auto looks";
     }
 }
 
