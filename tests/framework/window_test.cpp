@@ -135,6 +135,75 @@ TEST(Window, ZoomAndResizeRecomputeTheScrollerRanges)
     destroy(w);
 }
 
+// Zooming in and out again and again: a place that a zoom had to cut short comes back when
+// the window is back at its size, and a place the user scrolled to, at either size, stays.
+TEST(Window, EachZoomKeepsTheViewTheZoomBeforeShowed)
+{
+    struct Step {
+        const char* what;  // "zoom", or "scroll" to (x, y)
+        TPoint to;
+        TPoint delta;  // the scroller's after the step
+    };
+    struct Case {
+        const char* name;
+        TPoint start;
+        std::vector<Step> steps;
+    };
+    // The window's scroller is 38 x 8 (ranges to 62 and 42); zoomed 78 x 21 (to 22 and 29).
+    const Case cases[] = {
+        {"the end of the text, cut short by each zoom",
+         {62, 42},
+         {{"zoom", {}, {22, 29}},
+          {"zoom", {}, {62, 42}},
+          {"zoom", {}, {22, 29}},
+          {"zoom", {}, {62, 42}}}},
+        {"scrolled while zoomed",
+         {0, 0},
+         {{"zoom", {}, {0, 0}},
+          {"scroll", {10, 5}, {10, 5}},
+          {"zoom", {}, {10, 5}},
+          {"zoom", {}, {10, 5}}}},
+        {"scrolled while zoomed, from a place the zoom cut short",
+         {62, 42},
+         {{"zoom", {}, {22, 29}},
+          {"scroll", {20, 29}, {20, 29}},
+          {"zoom", {}, {20, 29}},
+          {"zoom", {}, {20, 29}}}},
+        {"scrolled back between zooms",
+         {62, 42},
+         {{"zoom", {}, {22, 29}},
+          {"zoom", {}, {62, 42}},
+          {"scroll", {30, 1}, {30, 1}},
+          {"zoom", {}, {22, 1}},
+          {"zoom", {}, {30, 1}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessApp h;
+        auto* w = new Win(TRect(0, 2, 40, 12), 1);
+        TScrollBar* v = w->standardScrollBar(sbVertical | sbHandleKeyboard);
+        TScrollBar* hb = w->standardScrollBar(sbHorizontal | sbHandleKeyboard);
+        TRect r = w->getClipRect();
+        r.grow(-1, -1);
+        auto* s = new TScroller(r, hb, v);
+        s->growMode = gfGrowHiX | gfGrowHiY;
+        s->setLimit(100, 50);
+        w->insert(s);
+        TProgram::deskTop->insert(w);
+        s->scrollTo(c.start.x, c.start.y);
+        ASSERT_EQ(s->delta, c.start);
+        int n = 0;
+        for (const Step& step : c.steps) {
+            if (std::string_view(step.what) == "zoom")
+                w->zoom();
+            else
+                s->scrollTo(step.to.x, step.to.y);
+            EXPECT_EQ(s->delta, step.delta) << "after step " << ++n << ", " << step.what;
+        }
+        destroy(w);
+    }
+}
+
 TEST(Window, DoubleClickOnTheTopBorderZooms)
 {
     HeadlessApp h;
