@@ -1,9 +1,20 @@
 #include "bench_inputs.h"
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 namespace bench {
+
+bool parseInt(const char* text, int& value)
+{
+    const char* end = text + std::strlen(text);
+    if (*text == '+')
+        ++text;
+    const auto [stop, fault] = std::from_chars(text, end, value);
+    return fault == std::errc() && stop == end && stop != text;
+}
 
 std::string bulletinLine(int i)
 {

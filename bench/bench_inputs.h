@@ -27,6 +27,9 @@ inline const char* textTitle = "Generated bulletin";
 // Quillory's fixed date, inside every entry's range.
 inline const char* benchToday = "20261222";
 
+// A whole decimal number in text (a sign allowed), or false.
+bool parseInt(const char* text, int& value);
+
 // A small, fixed pseudo-random sequence, so that the inputs do not depend on the library.
 class Rng {
 public:

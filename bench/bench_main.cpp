@@ -84,13 +84,14 @@ int main(int argc, char** argv)
         if (a == "--json" && (v = value())) {
             jsonPath = v;
         } else if (a == "--size" && (v = value())) {
+            const char* x = std::strchr(v, 'x');
             int c = 0, r = 0;
-            if (std::sscanf(v, "%dx%d", &c, &r) != 2 || c < 20 || r < 10)
+            if (!x || !bench::parseInt(std::string(v, x).c_str(), c) ||
+                !bench::parseInt(x + 1, r) || c < 20 || r < 10)
                 return usage();
             sizes.emplace_back(c, r);
         } else if (a == "--quiet" && (v = value())) {
-            timing.quietMs = std::atoi(v);
-            if (timing.quietMs <= 0)
+            if (!bench::parseInt(v, timing.quietMs) || timing.quietMs <= 0)
                 return usage();
         } else if (a == "--only" && (v = value())) {
             only = v;
@@ -105,8 +106,7 @@ int main(int argc, char** argv)
         } else if (a == "--record" && (v = value())) {
             recordDir = v;
         } else if (a == "--readers" && (v = value())) {
-            readers = std::atoi(v);
-            if (readers < 0)
+            if (!bench::parseInt(v, readers) || readers < 0)
                 return usage();
         } else {
             return usage();

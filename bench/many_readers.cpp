@@ -1,6 +1,7 @@
 #include "many_readers.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <memory>
@@ -21,16 +22,18 @@ struct Memory {
 bool memoryOf(pid_t pid, Memory& m)
 {
     std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    std::string name;
-    double kb = 0;
-    std::string unit;
     bool any = false;
     std::string line;
     while (std::getline(in, line)) {
-        char field[64];
-        if (std::sscanf(line.c_str(), "%63[^:]: %lf", field, &kb) != 2)
+        // "Name:   1234 kB"
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos)
             continue;
-        const std::string f = field;
+        char* end = nullptr;
+        const double kb = std::strtod(line.c_str() + colon + 1, &end);
+        if (end == line.c_str() + colon + 1)
+            continue;
+        const std::string f = line.substr(0, colon);
         if (f == "Pss")
             m.pss = kb, any = true;
         else if (f == "Rss")

@@ -44,7 +44,7 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr std::size_t MB = 1000 * 1000;
+constexpr std::size_t MB = std::size_t{1000} * 1000;
 
 double msSince(Clock::time_point t0)
 {
@@ -302,8 +302,8 @@ int main(int argc, char** argv)
         std::string a = argv[i];
         if (a == "--json" && i + 1 < argc)
             jsonPath = argv[++i];
-        else if (a == "--runs" && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--runs" && i + 1 < argc && bench::parseInt(argv[++i], runs))
+            runs = std::max(1, runs);
         else if (a == "--dir" && i + 1 < argc)
             base = argv[++i];
         else {
@@ -323,7 +323,9 @@ int main(int argc, char** argv)
     std::string error;
     if (!bench::writeBenchInputs(".", error))
         die(error);
-    platform::setToday(std::atoi(bench::benchToday));
+    int today = 0;
+    bench::parseInt(bench::benchToday, today);
+    platform::setToday(today);
 
     std::fprintf(stderr, "configuration loader...\n");
     LoaderFigure l1 = configLoader(100000, runs);
@@ -346,17 +348,20 @@ int main(int argc, char** argv)
     std::cout << "Scale (best of " << runs
               << " runs; growth = time of the input / time of the 10x smaller one)\n";
     std::printf("  %-36s %22s %22s %9s\n", "", "10x smaller", "full", "growth");
-    std::printf("  %-36s %22s %22s %9s\n", "configuration loader, expired records",
-                (fmt("%.0f", l1.records / 1000.0) + "k: " + fmt("%.1f ms", l1.ms)).c_str(),
-                (fmt("%.0f", l2.records / 1000.0) + "k: " + fmt("%.1f ms", l2.ms)).c_str(),
-                fmt("%.2fx", l2.ms / l1.ms).c_str());
+    std::printf(
+        "  %-36s %22s %22s %9s\n", "configuration loader, expired records",
+        (fmt("%.0f", static_cast<double>(l1.records) / 1000) + "k: " + fmt("%.1f ms", l1.ms))
+            .c_str(),
+        (fmt("%.0f", static_cast<double>(l2.records) / 1000) + "k: " + fmt("%.1f ms", l2.ms))
+            .c_str(),
+        fmt("%.2fx", l2.ms / l1.ms).c_str());
     std::printf("  %-36s %22s %22s\n", "  peak RSS growth",
                 fmt("%+.0f KiB", static_cast<double>(l1.rssGrowthKb)).c_str(),
                 fmt("%+.0f KiB", static_cast<double>(l2.rssGrowthKb)).c_str());
     std::printf(
         "  %-36s %22s %22s %9s\n", "bulletin loader, one line (1000 read)",
-        (fmt("%.0f MB: ", static_cast<double>(r1.bytes / MB)) + fmt("%.3f ms", r1.ms)).c_str(),
-        (fmt("%.0f MB: ", static_cast<double>(r2.bytes / MB)) + fmt("%.3f ms", r2.ms)).c_str(),
+        (fmt("%.0f MB: ", static_cast<double>(r1.bytes) / MB) + fmt("%.3f ms", r1.ms)).c_str(),
+        (fmt("%.0f MB: ", static_cast<double>(r2.bytes) / MB) + fmt("%.3f ms", r2.ms)).c_str(),
         fmt("%.2fx", r2.ms / r1.ms).c_str());
     std::printf(
         "  %-36s %22s %22s %9s\n", "printFile to a FIFO, MB/s",

@@ -10,10 +10,11 @@ case "$seconds" in
     ''|*[!0-9]*) echo "usage: tools/fuzz.sh [seconds per target]" >&2; exit 2 ;;
 esac
 
-QUILLORY_EXTRA_PACKAGES="clang-14 libclang-rt-14-dev" "$top/tools/deps.sh"
+"$top/tools/deps.sh"
+cxx=$("$top/tools/clang.sh")
 cmake -S "$top" -B "$top/build-fuzz" -G Ninja \
-    -DCMAKE_CXX_COMPILER=clang++-14 -DQUILLORY_FUZZ=ON -DQUILLORY_TESTS=OFF >/dev/null
-cmake --build "$top/build-fuzz" --target fuzzers
+    -DCMAKE_CXX_COMPILER="$cxx" -DQUILLORY_FUZZ=ON -DQUILLORY_TESTS=OFF >/dev/null
+cmake --build "$top/build-fuzz" -j "${QUILLORY_JOBS:-$(nproc)}" --target fuzzers
 
 # Invariant checks abort; sanitizer findings and leaks end the run at the first one.
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"

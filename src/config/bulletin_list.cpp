@@ -27,7 +27,8 @@ void TBulletinList::getText(char* dest, short item, short)
 
 void TBulletinList::handleEvent(TEvent& event)
 {
-    TView::handleEvent(event);
+    // The list's mouse handling replaces the framework list's, which handleOtherEvent shares.
+    TView::handleEvent(event);  // NOLINT(bugprone-parent-virtual-call)
     switch (event.what) {
     case evMouseDown: {
         const int colWidth = size.x / numCols + 1;

@@ -187,7 +187,7 @@ void TInputLine::insertChar(Glyph g)
 bool TInputLine::handleKey(const KeyDownEvent& key)
 {
     const int len = static_cast<int>(data.size());
-    int to = curPos;
+    int to = 0;  // set by every cursor key below
     switch (ctrlToArrow(key.keyCode)) {
     case kbLeft: to = curPos - 1; break;
     case kbRight: to = curPos + 1; break;

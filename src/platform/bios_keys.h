@@ -30,9 +30,9 @@ constexpr std::uint16_t Alt0 = 0x8100;
 // The scan code of the key that types the ASCII character c on a US keyboard (0 when none).
 constexpr std::uint8_t scanCodeOf(unsigned char c)
 {
-    constexpr const char* row1 = "qwertyuiop";  // scan codes 0x10 ..
-    constexpr const char* row2 = "asdfghjkl";   // 0x1E ..
-    constexpr const char* row3 = "zxcvbnm";     // 0x2C ..
+    constexpr const unsigned char row1[] = "qwertyuiop";  // scan codes 0x10 ..
+    constexpr const unsigned char row2[] = "asdfghjkl";   // 0x1E ..
+    constexpr const unsigned char row3[] = "zxcvbnm";     // 0x2C ..
     if (c >= 'A' && c <= 'Z')
         c = static_cast<unsigned char>(c - 'A' + 'a');
     for (int i = 0; row1[i]; ++i)

@@ -107,7 +107,7 @@ const std::vector<std::string> sequencesShown = {
 };
 
 const std::vector<std::string> sequencesRaw = {"\x1b]0;pwned", "pwned\x07", "\x1b]2;x", "\x1b[2J#",
-    "\x1b[?1049l#", "\x1b[?1000l", "\x1b[200~", "\x1b[201~", "\x1b" "c", "\x9b?", "\xc2\x9d",
+    "\x1b[?1049l#", "\x1b[?1000l", "\x1b[200~", "\x1b[201~", "\033c", "\x9b?", "\xc2\x9d",
     "c1\x07"};
 // clang-format on
 
@@ -148,7 +148,7 @@ void sparseFile(const Scratch& s, const std::string& name, const std::string& he
         throw std::runtime_error("truncate failed");
 }
 
-constexpr off_t hundredMegabytes = 100 * 1000 * 1000;
+constexpr off_t hundredMegabytes = off_t{100} * 1000 * 1000;
 
 // clang-format off
 const HostileCase cases[] = {

@@ -1,7 +1,7 @@
 // Whole journeys through the program with real keys and mouse, as a user makes them.
 
 #include <algorithm>
-#include <cstdlib>
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -124,7 +124,10 @@ TEST_F(JourneyTest, ReadScrollPrintAndCloseBulletinsThenQuitFromTheWindow)
     auto pageSettled = [&] {
         auto number = [&](int y) {
             std::string s = t.text(kTextX, y, 9);
-            return s.starts_with("Line ") ? std::atoi(s.c_str() + 5) : -1;
+            int n = -1;
+            if (s.starts_with("Line "))
+                std::from_chars(s.data() + 5, s.data() + s.size(), n);
+            return n;
         };
         top = number(kTextTop);
         return top > 0 && top != 983 && number(kTextBottom) == top + 17;

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -16,8 +15,6 @@
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The files of one test in a directory of their own.
 class TextFileTest : public ::testing::Test {
