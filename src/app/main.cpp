@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -70,10 +69,8 @@ int main(int argc, char** argv)
     platform::setTerminal(terminal.get());
     for (const std::string& notice : platform::settings().notUnderstood)
         platform::addStartupNotice(notice);
-    // For the terminal tests: every paint of part of the screen is compared with a whole one,
-    // and a difference stops the program (it aborts, naming the cell).
-    if (const char* check = std::getenv("QUILLORY_CHECK_PAINTS"); check && *check)
-        TProgram::checkPartialPaints = true;
+    // A difference between a partial and a whole paint aborts, naming the cell.
+    TProgram::checkPartialPaints = platform::settings().checkPaints;
     TView::cursorOnFocus = platform::settings().cursorOnFocus;
     {
         TBulletinApp app(argc, argv);

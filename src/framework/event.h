@@ -15,7 +15,7 @@ constexpr std::uint16_t evMessage = 0xFF00;
 constexpr std::uint16_t positionalEvents = evMouse;
 constexpr std::uint16_t focusedEvents = evKeyboard | evCommand;
 
-constexpr std::uint8_t mbLeftButton = 0x01, mbRightButton = 0x02, mbMiddleButton = 0x04;
+constexpr std::uint8_t mbLeftButton = 0x01;
 constexpr std::uint8_t mwUp = 1, mwDown = 2, mwLeft = 4, mwRight = 8;
 
 struct MouseEventType {

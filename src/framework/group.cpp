@@ -236,12 +236,12 @@ std::uint16_t TGroup::execView(TView* p)
     p->setState(sfModal, true);
     if (!saveOwner)
         insert(p);
-    setCurrent(p, enterSelect);
+    setCurrent(p);
     std::uint16_t result = p->execute();
     if (!saveOwner)
         remove(p);
     if (saveCurrent && saveCurrent->owner == this)
-        setCurrent(saveCurrent, leaveSelect);
+        setCurrent(saveCurrent);
     p->setState(sfModal, false);
     p->options = saveOptions;
     setTopView(saveTopView);
@@ -256,14 +256,7 @@ TView* TGroup::firstThat(const std::function<bool(TView*)>& test) const
     return nullptr;
 }
 
-void TGroup::forEach(const std::function<void(TView*)>& action)
-{
-    for (TView* p : std::vector<TView*>(views_))
-        if (p->owner == this)
-            action(p);
-}
-
-void TGroup::setCurrent(TView* p, selectMode)
+void TGroup::setCurrent(TView* p)
 {
     // One selected view per group: the one that gets focused events. A modal run makes its
     // view current and gives the selection back afterwards, so the views beneath look and
@@ -300,5 +293,5 @@ void TGroup::resetCurrent()
 {
     TView* p =
         firstThat([](TView* v) { return (v->state & sfVisible) && (v->options & ofSelectable); });
-    setCurrent(p, normalSelect);
+    setCurrent(p);
 }

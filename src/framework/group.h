@@ -4,7 +4,6 @@
 
 #include "framework/view.h"
 
-enum selectMode { normalSelect, enterSelect, leaveSelect };
 enum phaseType { phFocused, phPreProcess, phPostProcess };
 
 // A view that owns other views. Its sub-views are kept front-most first.
@@ -34,10 +33,9 @@ public:
 
     TView* first() const { return views_.empty() ? nullptr : views_.front(); }
     TView* firstThat(const std::function<bool(TView*)>& test) const;
-    void forEach(const std::function<void(TView*)>& action);
     const std::vector<TView*>& subViews() const { return views_; }
 
-    void setCurrent(TView* p, selectMode mode);
+    void setCurrent(TView* p);
     void resetCurrent();
     // Moves the focus to the next selectable, visible view in the order the views were
     // inserted (the previous one when backwards), wrapping round.

@@ -99,7 +99,7 @@ TProgram::TProgram()
     platform::TerminalDriver* t = platform::terminal();
     appPalette = t && t->monochrome() ? AppPalette::monochrome : AppPalette::color;
     shadowAttr = appPalette == AppPalette::monochrome ? monochromeShadow : 0x08;
-    state = sfVisible | sfSelected | sfFocused | sfModal | sfExposed;
+    state = sfVisible | sfSelected | sfModal;
     options = 0;
     screen_.resize(size.x, size.y);
     platform::setCriticalErrorHandler(&systemErrorLine);

@@ -427,7 +427,7 @@ void TView::select()
     if (options & ofTopSelect)
         makeFirst();
     else if (owner)
-        owner->setCurrent(this, normalSelect);
+        owner->setCurrent(this);
 }
 
 void TView::show()
@@ -448,7 +448,7 @@ void TView::makeFirst()
         return;
     owner->bringToFront(this);
     if (options & ofSelectable)
-        owner->setCurrent(this, normalSelect);
+        owner->setCurrent(this);
 }
 
 TView* TView::topView()

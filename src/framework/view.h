@@ -11,21 +11,18 @@ class TGroup;
 class TWindow;
 
 // State flags.
-constexpr std::uint16_t sfVisible = 0x001, sfCursorVis = 0x002, sfCursorIns = 0x004,
-                        sfShadow = 0x008, sfActive = 0x010, sfSelected = 0x020, sfFocused = 0x040,
-                        sfDragging = 0x080, sfDisabled = 0x100, sfModal = 0x200, sfDefault = 0x400,
-                        sfExposed = 0x800;
+constexpr std::uint16_t sfVisible = 0x001, sfCursorVis = 0x002, sfShadow = 0x008,
+                        sfSelected = 0x020, sfDragging = 0x080, sfDisabled = 0x100, sfModal = 0x200;
 // Option flags.
 constexpr std::uint16_t ofSelectable = 0x001, ofTopSelect = 0x002, ofFirstClick = 0x004,
                         ofFramed = 0x008, ofPreProcess = 0x010, ofPostProcess = 0x020,
-                        ofBuffered = 0x040, ofTileable = 0x080, ofCenterX = 0x100,
-                        ofCenterY = 0x200, ofCentered = 0x300, ofValidate = 0x400;
+                        ofCenterX = 0x100, ofCenterY = 0x200, ofCentered = 0x300;
 // Grow modes: which edges follow the owner when it changes size.
 constexpr std::uint8_t gfGrowLoX = 0x01, gfGrowLoY = 0x02, gfGrowHiX = 0x04, gfGrowHiY = 0x08,
                        gfGrowAll = 0x0F, gfGrowRel = 0x10;
 // Drag modes.
 constexpr std::uint8_t dmDragMove = 0x01, dmDragGrow = 0x02, dmLimitLoX = 0x10, dmLimitLoY = 0x20,
-                       dmLimitHiX = 0x40, dmLimitHiY = 0x80, dmLimitAll = 0xF0;
+                       dmLimitHiX = 0x40, dmLimitHiY = 0x80;
 
 constexpr std::uint8_t errorAttr = 0xCF;
 

@@ -116,6 +116,7 @@ Settings Settings::fromEnvironment()
         "the cursor shows only in input fields");
     take(s, "QUILLORY_IDLE_MS", s.idleMs, inRange<std::int64_t>(0, 7L * 24 * 3600 * 1000),
          "QUILLORY_IDLE_MINUTES is used");
+    s.checkPaints = variable("QUILLORY_CHECK_PAINTS") != nullptr;
     return s;
 }
 

@@ -40,6 +40,9 @@ struct Settings {
     // QUILLORY_CURSOR=focus: the terminal's cursor stands on what has the focus; otherwise
     // it shows only in an input field.
     bool cursorOnFocus = false;
+    // QUILLORY_CHECK_PAINTS, any value but the empty one: for the terminal tests, every paint
+    // of part of the screen is compared with a whole one, and a difference stops the program.
+    bool checkPaints = false;
     // What fromEnvironment did not understand, one text a variable, in ASCII:
     // "QUILLORY_TABS=99 is not understood: a tab shows as one glyph".
     std::vector<std::string> notUnderstood;

@@ -1,6 +1,7 @@
 #pragma once
-// The one interface between the framework and a terminal. Two implementations: the ncursesw
-// driver for real terminals and the headless driver for tests and benchmarks.
+// The one interface between the framework and a terminal. Two implementations: the tty driver
+// for real terminals (its own output and input over terminfo's descriptions) and the headless
+// driver for tests and benchmarks.
 
 #include <cstdint>
 #include <memory>

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
@@ -45,7 +46,7 @@ private:
     static constexpr const char* names[] = {"QUILLORY_PRINTER", "QUILLORY_PRINTER_TIMEOUT_MS",
                                             "QUILLORY_TODAY",   "PATH",
                                             "QUILLORY_CHARSET", "QUILLORY_TABS",
-                                            "ESCDELAY"};
+                                            "ESCDELAY",         "QUILLORY_CHECK_PAINTS"};
     static std::size_t index(const char* name)
     {
         for (std::size_t i = 0; i < std::size(names); ++i)
@@ -204,6 +205,18 @@ TEST(Settings, EveryValueNotUnderstoodIsNamedInTurn)
                   "QUILLORY_TODAY=tomorrow is not understood: the system's date is used",
                   "QUILLORY_CHARSET=ebcdic is not understood: code page 437 is used"}))
         << "an empty value is an unset one";
+}
+
+TEST(Settings, CheckingPaintsTakesAnyValueButTheEmptyOne)
+{
+    Environment saved;
+    const std::pair<const char*, bool> cases[] = {
+        {nullptr, false}, {"", false}, {"1", true}, {"0", true}, {"no", true}};
+    for (const auto& [value, want] : cases) {
+        Environment::set("QUILLORY_CHECK_PAINTS", value);
+        EXPECT_EQ(platform::Settings::fromEnvironment().checkPaints, want)
+            << (value ? value : "(unset)");
+    }
 }
 
 TEST(Settings, TheClockTakesTheSettingsDate)
