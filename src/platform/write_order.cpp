@@ -264,7 +264,9 @@ bool ScreenWriter::writeShorterOrder(const ScreenBuffer& next)
             break;
         }
     }
-    const int orders = static_cast<int>(trialOrders_.size() / others);
+    // others >= 1: at least two styles are tried, and one at most is fixed.
+    const int orders =
+        static_cast<int>(trialOrders_.size() / others);  // NOLINT(clang-analyzer-core.DivideZero)
 
     // Writing a row stays within its changed columns, but for the right half of a wide
     // character just past them.
