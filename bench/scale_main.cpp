@@ -101,7 +101,7 @@ LoaderFigure configLoader(long records, int runs)
         // The list moves its bar's range when it is built, so it needs one.
         auto* bar = new TScrollBar(TRect(64, 1, 65, 10));
         auto* list = new TBulletinList(TRect(0, 0, 64, 9), 1, bar, name.c_str());
-        if (list->entryCount != 0)
+        if (list->entries.count != 0)
             die("an expired record was listed");
         destroy(list);
         destroy(bar);

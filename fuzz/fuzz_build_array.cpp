@@ -46,9 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(f.status ==
                    (f.kind == ConfigFaultKind::code ? configStatusCode : configStatusRead));
     }
-    const BulletinTable& t = read.table;
-    FUZZ_CHECK(t.entryCount >= 0 && t.entryCount <= BulletinTable::maxEntries);
-    for (int i = 0; i < t.entryCount; ++i) {
+    const BulletinEntries& t = read.entries;
+    FUZZ_CHECK(t.count >= 0 && t.count <= BulletinEntries::maxEntries);
+    for (int i = 0; i < t.count; ++i) {
         // A title fits the list's draw buffer and its slot; so does a file name.
         FUZZ_CHECK(terminatedWithin(t.titles[i], sizeof t.titles[i]));
         FUZZ_CHECK(terminatedWithin(t.fileNames[i], sizeof t.fileNames[i]));

@@ -1,16 +1,20 @@
 #include "config/bulletin_list.h"
 
 #include <cstring>
+#include <string>
 
+#include "config/error_box.h"
 #include "framework/scroll_bar.h"
+#include "platform/clock.h"
+#include "platform/process_exit.h"
+#include "platform/settings.h"
 
 TBulletinList::TBulletinList(const TRect& bounds, std::uint16_t aNumCols, TScrollBar* aVScrollBar,
                              const char* configPath)
     : TListViewer(bounds, aNumCols, nullptr, aVScrollBar)
 {
-    entryCount = 0;
     BuildArray(configPath);
-    itemCount = entryCount;
+    itemCount = entries.count;
     setRange(itemCount);
     // One position more than there are entries, set behind the bar's back (no redraw): moving
     // the bar to the last position focuses the last entry, which puts the bar back one short.
@@ -19,10 +23,36 @@ TBulletinList::TBulletinList(const TRect& bounds, std::uint16_t aNumCols, TScrol
 
 TBulletinList::~TBulletinList() = default;
 
+void TBulletinList::BuildArray(const char* configPath)
+{
+    const ConfigRead read = readConfig(configPath, platform::todayYYYYMMDD());
+    if (read.fault) {
+        // Every fault is fatal: the dialog first, then the end of the program.
+        const ConfigFault& f = *read.fault;
+        showConfigError(f.status, static_cast<std::uint16_t>(f.kind), f.field);
+        platform::exitProgram(1);
+    }
+    entries = read.entries;
+    textStyle.charset = platform::charsetForFile(platform::settings().charset, configPath);
+}
+
+void TBulletinList::showConfigError(std::int16_t status, std::uint16_t kind, const char* fieldName)
+{
+    const bool open = kind == static_cast<std::uint16_t>(ConfigFaultKind::open);
+    showErrorBox(
+        TRect(20, 6, 60, 19),
+        {"Error reading config.",
+         "Line No: " + std::to_string(status),
+         "Module:BuildArray",
+         open ? "Error on Open" : std::string("Error on field: ") + (fieldName ? fieldName : ""),
+         28,
+         {}});
+}
+
 void TBulletinList::getText(char* dest, short item, short)
 {
     // A title has at most 55 characters and the list draws through a buffer of 256.
-    std::strcpy(dest, titles[item]);
+    std::strcpy(dest, entries.titles[item]);
 }
 
 void TBulletinList::handleEvent(TEvent& event)
@@ -66,7 +96,7 @@ void TBulletinList::handleEvent(TEvent& event)
         // A letter or digit that the list's own keys left alone moves to the next entry
         // that begins with it.
         if (event.what == evKeyDown) {
-            short next = nextEntryStartingWith(titles, entryCount, focused,
+            short next = nextEntryStartingWith(entries.titles, entries.count, focused,
                                                static_cast<char>(event.keyDown.charCode));
             if (next >= 0) {
                 focusItemNum(next);
@@ -77,8 +107,8 @@ void TBulletinList::handleEvent(TEvent& event)
     }
 }
 
-short nextEntryStartingWith(const char (*titles)[BulletinTable::titleSize], int count, int focused,
-                            char c)
+short nextEntryStartingWith(const char (*titles)[BulletinEntries::titleSize], int count,
+                            int focused, char c)
 {
     auto lower = [](unsigned char ch) { return ch >= 'A' && ch <= 'Z' ? ch + 32 : ch; };
     const auto key = static_cast<unsigned char>(c);

@@ -53,8 +53,6 @@ std::string quoted(const char* field, platform::Charset charset)
     return out + "\"";
 }
 
-const char* const fieldNames[5] = {"the file name", "the title", "the code", "param1", "param2"};
-
 class Report {
 public:
     Report(const char* path, std::int32_t today, platform::Charset charset, std::FILE* out,
@@ -98,13 +96,13 @@ private:
 
 std::string Report::fields(const ConfigRecord& r) const
 {
-    const BulletinTable& t = *r.fields;
-    std::string s = quoted(t.recFileName, charset_);
-    if (r.fieldsRead >= 2)
-        s += " " + quoted(t.recTitle, charset_);
-    if (r.fieldsRead >= 4)
+    const ConfigFields& t = *r.fields;
+    std::string s = quoted(t.fileName, charset_);
+    if (r.fieldsRead > titleField)
+        s += " " + quoted(t.title, charset_);
+    if (r.fieldsRead > param1Field)
         s += " from " + date(r.first);
-    if (r.fieldsRead >= 5)
+    if (r.fieldsRead > param2Field)
         s += " to " + date(r.last);
     return s;
 }
@@ -119,20 +117,25 @@ std::string Report::faultText(const ConfigRecord& r) const
         what = "the file ends after the file name: there is no title";
         break;
     case ConfigFaultKind::code:
-        if (r.fieldsRead < 3)
+        if (r.fieldsRead <= codeField)
             what = "the file ends before the code";
-        else if (r.fields->recCode[0] == '\0')
+        else if (r.fields->code[0] == '\0')
             what = "the code is empty; it must be R";
         else
-            what = "the code " + quoted(r.fields->recCode, charset_) + " does not begin with R";
-        if (r.filled[1])
-            what += " (the title fills its 55 bytes without a comma: at most 54 fit)";
+            what = "the code " + quoted(r.fields->code, charset_) + " does not begin with R";
+        if (r.filled[titleField]) {
+            const int budget = configFields[titleField].budget;
+            what += " (the title fills its " + std::to_string(budget) +
+                    " bytes without a comma: at most " + std::to_string(budget - 1) + " fit)";
+        }
         break;
     case ConfigFaultKind::param1:
-        what = "the file ends after the code: there is no param1 (first day)";
+        what = std::string("the file ends after the code: there is no ") +
+               configFields[param1Field].described;
         break;
     case ConfigFaultKind::param2:
-        what = "the file ends after param1: there is no param2 (last day)";
+        what = std::string("the file ends after ") + configFields[param1Field].described +
+               ": there is no " + configFields[param2Field].described;
         break;
     case ConfigFaultKind::open: break;
     }
@@ -143,17 +146,17 @@ std::string Report::faultText(const ConfigRecord& r) const
 void Report::record(const ConfigRecord& r)
 {
     using State = ConfigRecord::State;
-    const BulletinTable& t = *r.fields;
+    const ConfigFields& t = *r.fields;
     if (r.leadingLineFeeds > 0)
         warn(r.line, "a blank line before this record: its file name begins with " +
                          std::string(r.leadingLineFeeds == 1 ? "a line feed" : "line feeds") +
                          ", so the bulletin cannot be opened");
-    if (r.line == 1 && std::strncmp(t.recFileName, "\xEF\xBB\xBF", 3) == 0)
+    if (r.line == 1 && std::strncmp(t.fileName, "\xEF\xBB\xBF", 3) == 0)
         warn(r.line,
              "the file begins with a UTF-8 byte order mark: it is the start of the first file "
              "name, so that bulletin cannot be opened");
     if (r.state == State::ignoredAtEnd) {
-        warn(r.line, "the file ends inside a file name (" + quoted(t.recFileName, charset_) +
+        warn(r.line, "the file ends inside a file name (" + quoted(t.fileName, charset_) +
                          " and no comma): it is not a record and is ignored");
         return;
     }
@@ -188,7 +191,7 @@ void Report::record(const ConfigRecord& r)
     std::string path;
     int openError = 0;
     if (r.state == State::listed) {
-        path = platform::besideConfiguration(t.recFileName, path_);
+        path = platform::besideConfiguration(t.fileName, path_);
         platform::DosTextFile file;
         openError = file.open(path.c_str());
         if (openError == 0 && !folder_.empty())
@@ -197,32 +200,37 @@ void Report::record(const ConfigRecord& r)
     line(r.line, fields(r) + ": " + state);
 
     // Each field that filled its budget leaves its delimiter, and the rest of its text, to
-    // the next field.
-    static const char* const leftTo[5] = {"the title", "the code", "param1", "param2",
-                                          "the next record"};
-    static const int budgets[5] = {40, 54, 1, 6, 6};
+    // the next field: its text ends properly only within budget - 1 bytes.
     // In a record at fault, the field at fault is not among those read, and the error tells
     // of it; a code at fault may have been read, and its error tells of a cut title too.
     const bool codeFault = r.state == State::fault && r.fault->kind == ConfigFaultKind::code;
-    const int toTell = codeFault ? std::min(r.fieldsRead, 1) : r.fieldsRead;
-    for (int i = 0; i < toTell; ++i)
-        if (r.filled[i])
-            warn(r.line, std::string(fieldNames[i]) + " is cut: it runs past its " +
-                             std::to_string(budgets[i]) + (budgets[i] == 1 ? " byte" : " bytes") +
-                             ", and what follows is read as " + leftTo[i]);
-    if (r.fieldsRead >= 4 && !platform::isRealDate(r.first))
-        warn(r.line, "param1 " + quoted(t.recParam1, charset_) +
-                         " is not a real date (it counts as " + date(r.first) + ")");
-    if (r.fieldsRead >= 5 && !platform::isRealDate(r.last))
-        warn(r.line, "param2 " + quoted(t.recParam2, charset_) +
-                         " is not a real date (it counts as " + date(r.last) + ")");
-    if (r.fieldsRead >= 5 && r.last < r.first)
+    const int toTell =
+        codeFault ? std::min(r.fieldsRead, static_cast<int>(titleField)) : r.fieldsRead;
+    for (int i = 0; i < toTell; ++i) {
+        if (!r.filled[i])
+            continue;
+        const int room = configFields[i].budget - 1;
+        const char* next =
+            i + 1 < configFieldCount ? configFields[i + 1].described : "the next record";
+        warn(r.line, std::string(configFields[i].described) + " is cut: it runs past its " +
+                         std::to_string(room) + (room == 1 ? " byte" : " bytes") +
+                         ", and what follows is read as " + next);
+    }
+    if (r.fieldsRead > param1Field && !platform::isRealDate(r.first))
+        warn(r.line, std::string(configFields[param1Field].described) + " " +
+                         quoted(t.param1, charset_) + " is not a real date (it counts as " +
+                         date(r.first) + ")");
+    if (r.fieldsRead > param2Field && !platform::isRealDate(r.last))
+        warn(r.line, std::string(configFields[param2Field].described) + " " +
+                         quoted(t.param2, charset_) + " is not a real date (it counts as " +
+                         date(r.last) + ")");
+    if (r.fieldsRead > param2Field && r.last < r.first)
         warn(r.line, "never listed: the last day is before the first");
     if (openError != 0) {
         unopenable_ = true;
         const std::string where =
             folder_.empty() ? "" : ", here nor in " + quoted(folder_.c_str(), charset_);
-        warn(r.line, quoted(t.recFileName, charset_) + " cannot be opened (" +
+        warn(r.line, quoted(t.fileName, charset_) + " cannot be opened (" +
                          std::strerror(openError) + where +
                          "): choosing it shows the error box \"Cannot open file: ...\", \"Error "
                          "No: " +

@@ -9,9 +9,10 @@ namespace {
 
 bool isBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-ConfigFault readFault(ConfigFaultKind kind, const char* field)
+// A field that cannot be read.
+ConfigFault readFault(ConfigFieldIndex i)
 {
-    return {kind, configStatusRead, field};
+    return {configFields[i].fault, configStatusRead, configFields[i].name};
 }
 
 }  // namespace
@@ -40,7 +41,8 @@ std::int32_t widenDate(const char* field)
 ConfigRead readConfig(const char* fileName, std::int32_t today, const ConfigRecordSink& sink)
 {
     ConfigRead read;
-    BulletinTable& t = read.table;
+    BulletinEntries& entries = read.entries;
+    ConfigFields t{};
     platform::DosTextFile file;
     if (int err = file.open(fileName); err != 0) {
         read.fault = ConfigFault{ConfigFaultKind::open, static_cast<std::int16_t>(err), ""};
@@ -53,12 +55,12 @@ ConfigRead readConfig(const char* fileName, std::int32_t today, const ConfigReco
         ConfigRecord rec;
         rec.fields = &t;
         rec.afterFullTable = full;
-        auto field = [&](int index, char* buffer, std::size_t capacity, int budget,
-                         char delimiter) {
+        auto field = [&](ConfigFieldIndex index, char* buffer, std::size_t capacity) {
+            const ConfigField& f = configFields[index];
             const platform::DosTextFile::LineRead r =
-                file.readLine(buffer, capacity, budget + 1, delimiter);
+                file.readLine(buffer, capacity, f.budget + 1, f.delimiter);
             lineFeeds += r.lineFeeds;
-            rec.filled[index] = !r.delimited && r.taken == budget;
+            rec.filled[index] = !r.delimited && r.taken == f.budget;
             if (r.ok)
                 rec.fieldsRead = index + 1;
             return r.ok;
@@ -76,38 +78,40 @@ ConfigRead readConfig(const char* fileName, std::int32_t today, const ConfigReco
         };
 
         const int before = lineFeeds;
-        bool ok = field(0, t.recFileName, sizeof t.recFileName, 41, ',');
-        rec.leadingLineFeeds = static_cast<int>(std::strspn(t.recFileName, "\n"));
+        bool ok = field(fileNameField, t.fileName, sizeof t.fileName);
+        rec.leadingLineFeeds = static_cast<int>(std::strspn(t.fileName, "\n"));
         rec.line = before + 1 + rec.leadingLineFeeds;
         // The end of the file inside a file name, or before one, is the normal end: a last
         // record cut off there is ignored.
         if (file.atEnd()) {
-            if (t.recFileName[0] != '\0')
+            if (t.fileName[0] != '\0')
                 tell(ConfigRecord::State::ignoredAtEnd);
             break;
         }
         if (!ok) {
-            fail(readFault(ConfigFaultKind::fileName, "file name"));
+            fail(readFault(fileNameField));
             break;
         }
-        if (!field(1, t.recTitle, sizeof t.recTitle, 55, ',')) {
-            fail(readFault(ConfigFaultKind::title, "title"));
+        if (!field(titleField, t.title, sizeof t.title)) {
+            fail(readFault(titleField));
             break;
         }
-        if (!field(2, t.recCode, sizeof t.recCode, 2, ',') || t.recCode[0] != 'R') {
-            fail(ConfigFault{ConfigFaultKind::code, configStatusCode, "code"});
+        // A code that cannot be read is told as one that is not R.
+        if (!field(codeField, t.code, sizeof t.code) || t.code[0] != 'R') {
+            fail(ConfigFault{configFields[codeField].fault, configStatusCode,
+                             configFields[codeField].name});
             break;
         }
-        if (!field(3, t.recParam1, sizeof t.recParam1, 7, ',')) {
-            fail(readFault(ConfigFaultKind::param1, "param1"));
+        if (!field(param1Field, t.param1, sizeof t.param1)) {
+            fail(readFault(param1Field));
             break;
         }
-        rec.first = widenDate(t.recParam1);
-        if (!field(4, t.recParam2, sizeof t.recParam2, 7, '\n')) {
-            fail(readFault(ConfigFaultKind::param2, "param2"));
+        rec.first = widenDate(t.param1);
+        if (!field(param2Field, t.param2, sizeof t.param2)) {
+            fail(readFault(param2Field));
             break;
         }
-        rec.last = widenDate(t.recParam2);
+        rec.last = widenDate(t.param2);
 
         if (full) {
             tell(ConfigRecord::State::tableFull);
@@ -121,12 +125,12 @@ ConfigRead readConfig(const char* fileName, std::int32_t today, const ConfigReco
             tell(ConfigRecord::State::expired);
             continue;
         }
-        static_assert(sizeof t.recTitle == sizeof t.titles[0] &&
-                      sizeof t.recFileName == sizeof t.fileNames[0]);
-        std::memcpy(t.titles[t.entryCount], t.recTitle, sizeof t.recTitle);
-        std::memcpy(t.fileNames[t.entryCount], t.recFileName, sizeof t.recFileName);
+        static_assert(sizeof t.title == sizeof entries.titles[0] &&
+                      sizeof t.fileName == sizeof entries.fileNames[0]);
+        std::memcpy(entries.titles[entries.count], t.title, sizeof t.title);
+        std::memcpy(entries.fileNames[entries.count], t.fileName, sizeof t.fileName);
         tell(ConfigRecord::State::listed);
-        if (++t.entryCount == BulletinTable::maxEntries) {
+        if (++entries.count == BulletinEntries::maxEntries) {
             full = true;
             if (!sink)
                 break;

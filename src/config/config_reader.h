@@ -1,5 +1,5 @@
 #pragma once
-// The configuration file read into the bulletin entry table, apart from any screen: a fault
+// The configuration file read into the bulletin list's entries, apart from any screen: a fault
 // comes back as a value, and the caller decides how to report it.
 
 #include <cstdint>
@@ -27,24 +27,48 @@ struct ConfigFault {
     const char* field;  // the field's name as the dialog shows it; "" for kind open
 };
 
-// The entry table of the bulletin list and the working buffers of the record being read.
-struct BulletinTable {
+// The fields of a record, in the order they are read. Each read takes at most `budget`
+// characters, its delimiter counting among them: a field of budget n ends properly only when
+// its text has at most n - 1 characters, and a longer one leaves the rest to the next field.
+struct ConfigField {
+    const char* name;       // as the error box names it ("Error on field: ...")
+    const char* described;  // as quillory --check names it
+    int budget;
+    char delimiter;
+    ConfigFaultKind fault;  // when the field cannot be read
+};
+enum ConfigFieldIndex { fileNameField, titleField, codeField, param1Field, param2Field };
+inline constexpr ConfigField configFields[] = {
+    {"file name", "the file name", 41, ',', ConfigFaultKind::fileName},
+    {"title", "the title", 55, ',', ConfigFaultKind::title},
+    {"code", "the code", 2, ',', ConfigFaultKind::code},
+    {"param1", "param1 (first day)", 7, ',', ConfigFaultKind::param1},
+    {"param2", "param2 (last day)", 7, '\n', ConfigFaultKind::param2},
+};
+constexpr int configFieldCount = sizeof configFields / sizeof configFields[0];
+
+// The bulletins the list shows: their titles and file names, in file order.
+struct BulletinEntries {
     static constexpr int maxEntries = 20;
     static constexpr int titleSize = 56;     // 55 characters and the NUL
     static constexpr int fileNameSize = 41;  // 40 characters and the NUL
 
     char titles[maxEntries][titleSize];
     char fileNames[maxEntries][fileNameSize];
-    char recFileName[fileNameSize];
-    char recTitle[titleSize];
-    char recCode[2];
-    char recParam1[7];
-    char recParam2[7];
-    std::int16_t entryCount = 0;
+    std::int16_t count = 0;
+};
+
+// The loader's working buffers: the fields of the record being read, each cut to its buffer.
+struct ConfigFields {
+    char fileName[BulletinEntries::fileNameSize];
+    char title[BulletinEntries::titleSize];
+    char code[2];
+    char param1[7];
+    char param2[7];
 };
 
 struct ConfigRead {
-    BulletinTable table{};  // the records listed before a fault, too
+    BulletinEntries entries{};  // the records listed before a fault, too
     std::optional<ConfigFault> fault;
 };
 
@@ -58,14 +82,14 @@ struct ConfigRecord {
         fault,
         ignoredAtEnd,  // the file ended inside its file name: not a record
     };
-    const BulletinTable* fields = nullptr;  // its rec... buffers as read
+    const ConfigFields* fields = nullptr;  // as read
     State state = State::listed;
     int line = 0;              // the file's line on which its file name's text begins
     int leadingLineFeeds = 0;  // line feeds at the front of its file name: blank lines before it
-    int fieldsRead = 0;        // fields read, in order: file name, title, code, param1, param2
+    int fieldsRead = 0;        // fields read, in the order of configFields
     // Each field that took its whole budget without meeting its delimiter, which is left for
     // the next field to read.
-    bool filled[5] = {};
+    bool filled[configFieldCount] = {};
     std::int32_t first = 0, last = 0;  // the widened dates, once read
     bool afterFullTable = false;       // the list would not have read it
     std::optional<ConfigFault> fault;

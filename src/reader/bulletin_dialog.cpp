@@ -1,8 +1,9 @@
 #include "reader/bulletin_dialog.h"
 
-#include "reader/bulletin_state.h"
+#include <string>
 
 #include "config/bulletin_list.h"
+#include "config/error_box.h"
 #include "framework/desk_top.h"
 #include "framework/program.h"
 #include "framework/scroll_bar.h"
@@ -12,6 +13,7 @@
 #include "program_common/commands.h"
 #include "program_common/help_boxes.h"
 #include "reader/bulletin_reader.h"
+#include "reader/bulletin_state.h"
 #include "reader/bulletin_window.h"
 #include "reader/reading_session.h"
 
@@ -55,11 +57,11 @@ void TBulletinDialog::handleEvent(TEvent& event)
 void TBulletinDialog::openBulletin()
 {
     // An empty list holds no file name to open; its "<empty>" row already says why.
-    if (bulletinList->range <= 0 || bulletinList->focused >= bulletinList->entryCount)
+    if (bulletinList->range <= 0 || bulletinList->focused >= bulletinList->entries.count)
         return;
-    BulletinText text = readFile(bulletinList->fileNames[bulletinList->focused]);
-    text.title =
-        printJobTitle(bulletinList->titles[bulletinList->focused], bulletinList->textStyle.charset);
+    BulletinText text = readFile(bulletinList->entries.fileNames[bulletinList->focused]);
+    text.title = printJobTitle(bulletinList->entries.titles[bulletinList->focused],
+                               bulletinList->textStyle.charset);
     auto* window =
         new TBulletinWindow(TRect(0, 2, 78, 22), "Bulletin Display", session.nextWindowNumber(),
                             std::move(text), session.lastFind);
@@ -81,4 +83,13 @@ BulletinText TBulletinDialog::readFile(const char* fileName)
                         std::move(read.lines),
                         TextStyle{read.charset, settings.tabs},
                         {}};
+}
+
+void TBulletinDialog::showFileError(std::int16_t errorNumber, const char* fileName)
+{
+    // The name is the configuration's text, shown in its character set.
+    showErrorBox(TRect(5, 6, 75, 19),
+                 {"An error has occured.", "Error No: " + std::to_string(errorNumber),
+                  "Module:readFile", std::string("Cannot open file: ") + (fileName ? fileName : ""),
+                  65, bulletinList->textStyle});
 }

@@ -86,10 +86,10 @@ void prepare(const ScratchDir& dir, const LoadCase& c)
     platform::setToday(c.today);
 }
 
-std::vector<Entry> tableEntries(const BulletinTable& t)
+std::vector<Entry> tableEntries(const BulletinEntries& t)
 {
     std::vector<Entry> got;
-    for (int i = 0; i < t.entryCount; ++i)
+    for (int i = 0; i < t.count; ++i)
         got.push_back({t.titles[i], t.fileNames[i]});
     return got;
 }
@@ -98,9 +98,9 @@ std::vector<Entry> load()
 {
     auto* bar = new TScrollBar(TRect(64, 1, 65, 10));
     auto* list = new TBulletinList(TRect(1, 1, 64, 10), 1, bar, configName);
-    std::vector<Entry> got = tableEntries(*list);
-    EXPECT_EQ(list->itemCount, list->entryCount);
-    EXPECT_EQ(list->range, list->entryCount);
+    std::vector<Entry> got = tableEntries(list->entries);
+    EXPECT_EQ(list->itemCount, list->entries.count);
+    EXPECT_EQ(list->range, list->entries.count);
     delete list;
     delete bar;
     return got;
@@ -251,7 +251,7 @@ TEST(BuildArrayDeathTest, ListsTheCurrentRecordsOrReportsTheFirstFault)
             EXPECT_EQ(read.fault->status, c.failure->status);
             EXPECT_STREQ(read.fault->field, c.failure->field ? c.failure->field : "");
         } else {
-            EXPECT_EQ(tableEntries(read.table), c.entries);
+            EXPECT_EQ(tableEntries(read.entries), c.entries);
         }
 
         HeadlessApp h;

@@ -89,10 +89,10 @@ TEST(ConfigCheck, ReportsEachRecordAsTheListReadsIt)
          "A.TXT,Odd,R,000101,991399\nB.TXT,Empty,R,,921231\n",
          {},
          "C.DAT:1: \"A.TXT\" \"Odd\" from 2000-01-01 to 1999-13-99: expired\n"
-         "C.DAT:1: warning: param2 \"991399\" is not a real date (it counts as 1999-13-99)\n"
+         "C.DAT:1: warning: param2 (last day) \"991399\" is not a real date (it counts as 1999-13-99)\n"
          "C.DAT:1: warning: never listed: the last day is before the first\n"
          "C.DAT:2: \"B.TXT\" \"Empty\" from 2000-00-00 to 2092-12-31: listed\n"
-         "C.DAT:2: warning: param1 \"\" is not a real date (it counts as 2000-00-00)\n"
+         "C.DAT:2: warning: param1 (first day) \"\" is not a real date (it counts as 2000-00-00)\n"
          "C.DAT:2: warning: \"B.TXT\" cannot be opened (No such file or directory): choosing it shows the "
          "error box \"Cannot open file: ...\", \"Error No: 2\" and the program ends\n"
          "C.DAT: today 2026-12-22: 1 listed, 1 expired, 0 not yet current; no error box, 4 warnings\n",
@@ -102,12 +102,12 @@ TEST(ConfigCheck, ReportsEachRecordAsTheListReadsIt)
          {"A.TXT"},
          "C.DAT:1: \"A.TXT\" \"Leap\" from 2000-02-29 to 2092-02-29: listed\n"
          "C.DAT:2: \"B.TXT\" \"Leap\" from 1996-02-29 to 2027-02-29: listed\n"
-         "C.DAT:2: warning: param2 \"270229\" is not a real date (it counts as 2027-02-29)\n"
+         "C.DAT:2: warning: param2 (last day) \"270229\" is not a real date (it counts as 2027-02-29)\n"
          "C.DAT:2: warning: \"B.TXT\" cannot be opened (No such file or directory): choosing it shows the "
          "error box \"Cannot open file: ...\", \"Error No: 2\" and the program ends\n"
          "C.DAT:3: \"C.TXT\" \"Not\" from 2026-02-29 to 1993-02-29: expired\n"
-         "C.DAT:3: warning: param1 \"260229\" is not a real date (it counts as 2026-02-29)\n"
-         "C.DAT:3: warning: param2 \"930229\" is not a real date (it counts as 1993-02-29)\n"
+         "C.DAT:3: warning: param1 (first day) \"260229\" is not a real date (it counts as 2026-02-29)\n"
+         "C.DAT:3: warning: param2 (last day) \"930229\" is not a real date (it counts as 1993-02-29)\n"
          "C.DAT:3: warning: never listed: the last day is before the first\n"
          "C.DAT: today 2026-12-22: 2 listed, 1 expired, 0 not yet current; no error box, 5 warnings\n",
          1},
@@ -169,7 +169,7 @@ TEST(ConfigCheck, ReportsEachRecordAsTheListReadsIt)
          "A.TXT,One,R,000101,921231   \nB.TXT,Two,R,000101,921231\n",
          {"A.TXT"},
          "C.DAT:1: \"A.TXT\" \"One\" from 2000-01-01 to 2092-12-31: listed\n"
-         "C.DAT:1: warning: param2 is cut: it runs past its 6 bytes, and what follows is read as the next "
+         "C.DAT:1: warning: param2 (last day) is cut: it runs past its 6 bytes, and what follows is read as the next "
          "record\n"
          "C.DAT:1: \"  \\nB.TXT\" \"Two\" from 2000-01-01 to 2092-12-31: listed\n"
          "C.DAT:1: warning: \"  \\nB.TXT\" cannot be opened (No such file or directory): choosing it shows the "
