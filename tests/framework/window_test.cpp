@@ -99,9 +99,15 @@ TEST(Window, DraggingTheTopBorderMovesItButNotAboveTheDesktop)
     destroy(w);
 }
 
-TEST(Window, ZoomAndResizeRecomputeTheScrollerRanges)
+// A 40 x 10 window at (0, 2) on the desktop, its scroller 38 x 8 over a text of 100 x 50.
+struct ScrollingWindow {
+    Win* w;
+    TScrollBar* v;
+    TScrollBar* hb;
+    TScroller* s;
+};
+ScrollingWindow scrollingWindow()
 {
-    HeadlessApp h;
     auto* w = new Win(TRect(0, 2, 40, 12), 1);
     TScrollBar* v = w->standardScrollBar(sbVertical | sbHandleKeyboard);
     TScrollBar* hb = w->standardScrollBar(sbHorizontal | sbHandleKeyboard);
@@ -112,6 +118,13 @@ TEST(Window, ZoomAndResizeRecomputeTheScrollerRanges)
     s->setLimit(100, 50);
     w->insert(s);
     TProgram::deskTop->insert(w);
+    return {w, v, hb, s};
+}
+
+TEST(Window, ZoomAndResizeRecomputeTheScrollerRanges)
+{
+    HeadlessApp h;
+    auto [w, v, hb, s] = scrollingWindow();
     EXPECT_EQ(v->maxVal, 50 - 8);
     EXPECT_EQ(hb->maxVal, 100 - 38);
     EXPECT_EQ(v->pgStep, 7);
@@ -180,16 +193,7 @@ TEST(Window, EachZoomKeepsTheViewTheZoomBeforeShowed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HeadlessApp h;
-        auto* w = new Win(TRect(0, 2, 40, 12), 1);
-        TScrollBar* v = w->standardScrollBar(sbVertical | sbHandleKeyboard);
-        TScrollBar* hb = w->standardScrollBar(sbHorizontal | sbHandleKeyboard);
-        TRect r = w->getClipRect();
-        r.grow(-1, -1);
-        auto* s = new TScroller(r, hb, v);
-        s->growMode = gfGrowHiX | gfGrowHiY;
-        s->setLimit(100, 50);
-        w->insert(s);
-        TProgram::deskTop->insert(w);
+        auto [w, v, hb, s] = scrollingWindow();
         s->scrollTo(c.start.x, c.start.y);
         ASSERT_EQ(s->delta, c.start);
         int n = 0;

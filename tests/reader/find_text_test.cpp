@@ -179,6 +179,13 @@ TEST(ShownMatches, TypedCharactersThatCp437Lacks)
          TextStyle{},
          {}},
         {"typed CP437 characters match as before", "abcabc", U"bc", TextStyle{}, {{1, 2}, {4, 2}}},
+        // U+0141 is A in its low byte, U+0161 a, U+0152 R: none of them is that letter.
+        {"typed U+0141 finds itself only", "A a \xC5\x81", U"\u0141", utf8, {{4, 1}}},
+        {"typed A is not U+0141", "A a \xC5\x81", U"a", utf8, {{0, 1}, {2, 1}}},
+        {"typed U+0161 finds itself only", "a\x9A", U"\u0161", latin1, {{1, 1}}},
+        {"typed a is not U+0161", "a\x9A", U"a", latin1, {{0, 1}}},
+        {"typed r is not U+0152", "r\x8C", U"r", latin1, {{0, 1}}},
+        {"typed U+0152 is not R", "R\x8C", U"\u0152", latin1, {{1, 1}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(shownMatches(c.line, typedText(c.text), c.style), c.expected) << c.name;
@@ -190,9 +197,8 @@ TEST(ShownMatches, TypedCharactersThatCp437Lacks)
     EXPECT_EQ(findLine(lines, typedText(U"\u2014"), 0, true, TextStyle{}), std::nullopt);
 }
 
-// What a match is, the same in every character set: matches do not overlap, a capital
-// (Z too) makes the case matter, and a character beyond CP437 is itself only, whatever
-// letter its low byte would be.
+// What a match is, the same in every character set: matches do not overlap, and a capital
+// (Z too) makes the case matter.
 TEST(ShownMatches, TheSameRulesInEverySet)
 {
     const TextStyle styles[] = {TextStyle{}, TextStyle{platform::Charset::Cp437, 4},
@@ -227,27 +233,6 @@ TEST(ShownMatches, TheSameRulesInEverySet)
         EXPECT_EQ(findLine(lines, "Zebra", 1, true, style), (LineMatch{1, 0}));
         EXPECT_EQ(findLine(lines, "zebra", 1, true, style), (LineMatch{0, 0}));
     }
-
-    const TextStyle utf8{platform::Charset::Utf8, 0};
-    const TextStyle latin1{platform::Charset::Latin1, 0};
-    struct Beyond {
-        const char* name;
-        std::string line;
-        std::u32string text;
-        TextStyle style;
-        std::vector<ShownMatch> expected;
-    };
-    // U+0141 is A in its low byte, U+0161 a, U+0152 R: none of them is that letter.
-    const std::vector<Beyond> beyond = {
-        {"typed U+0141 finds itself only", "A a \xC5\x81", U"\u0141", utf8, {{4, 1}}},
-        {"typed A is not U+0141", "A a \xC5\x81", U"a", utf8, {{0, 1}, {2, 1}}},
-        {"typed U+0161 finds itself only", "a\x9A", U"\u0161", latin1, {{1, 1}}},
-        {"typed a is not U+0161", "a\x9A", U"a", latin1, {{0, 1}}},
-        {"typed r is not U+0152", "r\x8C", U"r", latin1, {{0, 1}}},
-        {"typed U+0152 is not R", "R\x8C", U"\u0152", latin1, {{1, 1}}},
-    };
-    for (const Beyond& c : beyond)
-        EXPECT_EQ(shownMatches(c.line, typedText(c.text), c.style), c.expected) << c.name;
 }
 
 }  // namespace
