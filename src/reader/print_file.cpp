@@ -26,11 +26,13 @@ std::string printJobTitle(std::string_view title, platform::Charset charset)
         const platform::TextChar c = platform::decodeChar(title, charset);
         const auto byte = static_cast<std::uint8_t>(title.front());
         char32_t ch = c.ch;
-        if (charset == platform::Charset::Utf8 && platform::utf8Sequence(title, ch) == 0)
-            ch = U'\uFFFD';
-        else if (charset != platform::Charset::Utf8 && charset != platform::Charset::Latin1)
-            // The control bytes stay controls here, not the glyphs the screen shows for them.
+        if (charset == platform::Charset::Utf8) {
+            if (platform::utf8Sequence(title, ch) == 0)
+                ch = U'\uFFFD';
+        } else if (charset != platform::Charset::Latin1) {
+            // Code page 437: control bytes stay controls, not the glyphs the screen shows.
             ch = byte < 0x20 || byte == 0x7F ? byte : platform::cp437ToUnicode(byte);
+        }
         title.remove_prefix(c.bytes);
         if (c.hidden)
             continue;

@@ -9,19 +9,14 @@
 #include <vector>
 
 #include "platform/settings.h"
+#include "support/scoped_variable.h"
 
 namespace {
 
-struct Variable {
-    const char* name;
-    ~Variable() { unsetenv(name); }
-    void set(const char* value) const { value ? setenv(name, value, 1) : unsetenv(name); }
-};
-
 TEST(SessionSettings, IdleLimitFromTheEnvironment)
 {
-    const Variable minutes{"QUILLORY_IDLE_MINUTES"};
-    const Variable ms{"QUILLORY_IDLE_MS"};
+    const ScopedVariable minutes{"QUILLORY_IDLE_MINUTES"};
+    const ScopedVariable ms{"QUILLORY_IDLE_MS"};
     const std::vector<std::tuple<const char*, const char*, std::int64_t>> cases = {
         {nullptr, nullptr, 0},    {"", nullptr, 0},
         {"0", nullptr, 0},        {"1", nullptr, 60000},
@@ -41,7 +36,7 @@ TEST(SessionSettings, IdleLimitFromTheEnvironment)
 
 TEST(SessionSettings, CursorOnTheFocusOnlyForFocus)
 {
-    const Variable cursor{"QUILLORY_CURSOR"};
+    const ScopedVariable cursor{"QUILLORY_CURSOR"};
     const std::vector<std::tuple<const char*, bool, bool>> cases = {
         // value, cursor on the focus, told as not understood
         {nullptr, false, false}, {"", false, false},     {"focus", true, false},

@@ -7,20 +7,15 @@
 #include <vector>
 
 #include "platform/settings.h"
+#include "support/scoped_variable.h"
 
 namespace {
 
 using platform::Charset;
 
-struct Variable {
-    const char* name;
-    ~Variable() { unsetenv(name); }
-    void set(const char* value) const { value ? setenv(name, value, 1) : unsetenv(name); }
-};
-
 TEST(TextSettings, CharsetAndTabsFromTheEnvironment)
 {
-    const Variable charset{"QUILLORY_CHARSET"};
+    const ScopedVariable charset{"QUILLORY_CHARSET"};
     const std::vector<std::pair<const char*, Charset>> charsets = {
         {nullptr, Charset::Cp437}, {"", Charset::Cp437},       {"cp437", Charset::Cp437},
         {"utf-8", Charset::Utf8},  {"UTF8", Charset::Utf8},    {"latin1", Charset::Latin1},
@@ -31,7 +26,7 @@ TEST(TextSettings, CharsetAndTabsFromTheEnvironment)
         EXPECT_EQ(platform::Settings::fromEnvironment().charset, expected)
             << (value ? value : "unset");
     }
-    const Variable tabs{"QUILLORY_TABS"};
+    const ScopedVariable tabs{"QUILLORY_TABS"};
     const std::vector<std::pair<const char*, int>> stops = {
         {nullptr, 0}, {"0", 0},  {"1", 1},  {"8", 8}, {"16", 16},
         {"17", 0},    {"-4", 0}, {"8x", 0}, {"", 0},
