@@ -229,7 +229,7 @@ void Report::record(const ConfigRecord& r)
     if (openError != 0) {
         unopenable_ = true;
         const std::string where =
-            folder_.empty() ? "" : ", here nor in " + quoted(folder_.c_str(), charset_);
+            folder_.empty() ? "" : "; looked for here and in " + quoted(folder_.c_str(), charset_);
         warn(r.line, quoted(t.fileName, charset_) + " cannot be opened (" +
                          std::strerror(openError) + where +
                          "): choosing it shows the error box \"Cannot open file: ...\", \"Error "
@@ -255,7 +255,7 @@ int Report::finish(const ConfigRead& read)
             std::fprintf(out_, "%s: the banner lines are read from %s\n", path_,
                          quoted(banner.c_str(), charset_).c_str());
         else
-            std::fprintf(out_, "%s: no %s here nor in %s: the built-in banner lines are shown\n",
+            std::fprintf(out_, "%s: no %s here or in %s: the built-in banner lines are shown\n",
                          path_, platform::bannerFileName,
                          quoted(folder_.c_str(), charset_).c_str());
     }

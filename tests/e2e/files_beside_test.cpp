@@ -60,16 +60,23 @@ TEST_F(FilesBesideTest, TheBannerHereComesFirst)
 TEST_F(FilesBesideTest, CheckSaysWhereItFindsEachFile)
 {
     PtyTerminal t = start({"--check", "srv/QXDATA.DAT"}, {.cols = 200});
-    for (const char* line :
-         {"srv/QXDATA.DAT:1: \"A.TXT\" \"Alpha\" from 2026-12-01 to 2027-01-31: listed, from "
-          "\"srv/A.TXT\"",
-          "srv/QXDATA.DAT:2: \"B.TXT\" \"Beta\" from 2026-12-01 to 2027-01-31: listed, from "
-          "\"B.TXT\"",
-          "srv/QXDATA.DAT:3: warning: \"C.TXT\" cannot be opened (No such file or directory, here "
-          "nor in \"srv/\")",
-          "srv/QXDATA.DAT: the banner lines are read from \"srv/QXMSG.DAT\""})
+    for (
+        const char* line :
+        {"srv/QXDATA.DAT:1: \"A.TXT\" \"Alpha\" from 2026-12-01 to 2027-01-31: listed, from "
+         "\"srv/A.TXT\"",
+         "srv/QXDATA.DAT:2: \"B.TXT\" \"Beta\" from 2026-12-01 to 2027-01-31: listed, from "
+         "\"B.TXT\"",
+         "srv/QXDATA.DAT:3: warning: \"C.TXT\" cannot be opened (No such file or directory; looked "
+         "for here and in \"srv/\")",
+         "srv/QXDATA.DAT: the banner lines are read from \"srv/QXMSG.DAT\""})
         EXPECT_TRUE(shows(t, line)) << line;
     EXPECT_TRUE(t.waitExit().exitedWith(1));
+
+    std::filesystem::remove(path("srv/QXMSG.DAT"));
+    PtyTerminal again = start({"--check", "srv/QXDATA.DAT"}, {.cols = 200});
+    EXPECT_TRUE(shows(again, "srv/QXDATA.DAT: no QXMSG.DAT here or in \"srv/\": the built-in "
+                             "banner lines are shown"));
+    EXPECT_TRUE(again.waitExit().exitedWith(1));
 }
 
 }  // namespace
