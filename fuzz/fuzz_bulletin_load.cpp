@@ -11,7 +11,6 @@
 #include "framework/draw_buffer.h"
 #include "fuzz_support.h"
 #include "reader/bulletin_reader.h"
-#include "reader/text_store.h"
 
 namespace {
 

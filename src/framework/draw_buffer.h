@@ -11,14 +11,7 @@
 constexpr int maxViewWidth = 1024;
 
 using TCell = platform::Cell;
-
-// How text from a data file is shown: its character set (Auto already decided for the file)
-// and the tab stops, every `tabs` columns (0: a tab is one cell showing its CP437 glyph).
-struct TextStyle {
-    platform::Charset charset = platform::Charset::Cp437;
-    int tabs = 0;
-    bool plain() const { return charset == platform::Charset::Cp437 && tabs == 0; }
-};
+using platform::TextStyle;
 
 // Columns that a text (up to a NUL) takes when shown in a style.
 int textColumns(std::string_view text, const TextStyle& style);

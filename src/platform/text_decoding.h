@@ -20,6 +20,14 @@ enum class Charset : std::uint8_t {
     Auto,    // per file: UTF-8 when it is valid UTF-8 with a multi-byte character, else CP437
 };
 
+// How text from a data file is shown: its character set (Auto already decided for the file)
+// and the tab stops, every `tabs` columns (0: a tab is one cell showing its CP437 glyph).
+struct TextStyle {
+    Charset charset = Charset::Cp437;
+    int tabs = 0;
+    bool plain() const { return charset == Charset::Cp437 && tabs == 0; }
+};
+
 // "cp437", "utf-8" (or "utf8"), "latin1" (or "latin-1", "iso-8859-1", "iso8859-1", "cp1252",
 // "windows-1252"), "auto", in any case; nothing for another name.
 std::optional<Charset> charsetFromName(std::string_view name);

@@ -1,7 +1,6 @@
 #include "reader/bulletin_reader.h"
 
 #include "platform/dos_text_file.h"
-#include "reader/text_store.h"
 
 namespace {
 

@@ -10,6 +10,9 @@
 
 #include "platform/text_decoding.h"
 
+constexpr int maxBulletinLines = 1000;
+constexpr int bulletinLineLength = 132;  // characters per line, a line feed counting among them
+
 // The bulletin file cannot be opened: the failed open's error number.
 struct BulletinFault {
     std::int16_t errorNumber;
