@@ -1,5 +1,5 @@
 // The bulletin reader (readBulletin) over arbitrary file bytes, checked against the lines the
-// text store must take: at most 1000 of at most 132 characters, each the next piece of the
+// display window must take: at most 1000 of at most 132 characters, each the next piece of the
 // text up to a line feed or 132 characters, cut at a NUL byte. Latin-1 gives the same lines
 // as code page 437; UTF-8 lines hold at most 132 characters in bounded bytes and draw at any
 // offset without reaching past the window; Auto gives the lines of the set it decides on.

@@ -133,6 +133,27 @@ TEST(FindWindow, TheFindBoxHoldsTheLastTextSearched)
     p.quitAndRun();
 }
 
+// The window count and the text searched last belong to one run of the program: the next
+// run starts again from window 1 and an empty Find box.
+TEST(FindWindow, ANewRunStartsFromWindowOneAndAnEmptyFindBox)
+{
+    Finder p;
+    auto number = [](const HeadlessDriver& d) { return utf8Text(d, 71, 3, 1); };
+    p.driver().key(kbEnter).text("/abbott").key(kbEnter).key(kbEsc).key(kbEnter);
+    p.driver().check([&](const HeadlessDriver& d) { EXPECT_EQ(number(d), "2"); }).key(kbEsc);
+    p.quitAndRun();
+    EXPECT_EQ(p.session.windowsOpened, 2);
+    EXPECT_FALSE(p.session.lastFind.empty());
+
+    p.driver().key(kbEnter).check([&](const HeadlessDriver& d) { EXPECT_EQ(number(d), "1"); });
+    p.driver().text("/").check([](const HeadlessDriver& d) {
+        EXPECT_EQ(utf8Text(d, boxX + 4, boxY + 2, 8), "        ") << "no text from the last run";
+    });
+    p.driver().key(kbEsc).key(kbEsc);
+    p.quitAndRun();
+    EXPECT_EQ(p.session.windowsOpened, 1);
+}
+
 // Tab and Shift-Tab move the focus round the field and the two buttons; a focused button
 // takes Enter from the default one, and gives it back with the focus.
 TEST(FindWindow, TabMovesTheFocusAndEnterPressesTheFocusedButton)

@@ -1,4 +1,4 @@
-// Loading a bulletin into the text store: the line rule, and the file error box.
+// Reading a bulletin for its display window: the line rule, and the file error box.
 #include <gtest/gtest.h>
 
 #include <cerrno>
