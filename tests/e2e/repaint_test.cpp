@@ -1,6 +1,7 @@
 // The whole screen on request, and the cursor of a terminal that cannot hide it.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -78,6 +79,26 @@ TEST_P(Repaint, CtrlLRepaintsTheWholeScreenWhereverTheProgramWaits)
     expectCtrlLRepaints(t);
     t.send(key::Esc);
     ASSERT_TRUE(shows(t, "first line"));
+    t.send(key::alt('x'));
+    EXPECT_TRUE(endsRestored(t, 0));
+}
+
+// While a print runs under "Printing... Esc Cancel" too; Esc still cancels after it.
+TEST_P(Repaint, CtrlLRepaintsUnderTheBusyLine)
+{
+    // The command waits at a gate until the test opens it.
+    const std::string gate = path("gate").string();
+    ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+    PtyTerminal t = startOn({"QUILLORY_PRINTER=|sh -c \"read x < gate\""});
+    ASSERT_TRUE(shows(t, "Repainted"));
+    t.send(key::Enter);
+    ASSERT_TRUE(shows(t, "first line"));
+    t.send(key::F3);
+    ASSERT_TRUE(shows(t, "Printing..."));
+    expectCtrlLRepaints(t);
+    t.send(key::Esc);
+    ASSERT_TRUE(gone(t, "Printing..."));
+    ::close(::open(gate.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
     t.send(key::alt('x'));
     EXPECT_TRUE(endsRestored(t, 0));
 }
