@@ -286,6 +286,9 @@ Json toJson(const std::vector<RunResult>& runs, const Timing& timing)
             k.set("floor", static_cast<unsigned long>(g.floor));
             k.set("bytes_per_key", perKey(g.bytes, g.sent));
             k.set("floor_per_key", perKey(g.floor, g.sent));
+            Json& each = k.set("key_bytes", Json::array());
+            for (std::size_t b : g.keyBytes)
+                each.push(static_cast<unsigned long>(b));
             groups.push(std::move(k));
         }
         Json& updates = j.set("updates", Json::array());

@@ -304,6 +304,8 @@ void TProgram::paintScreen()
     // Around the cells painted (and those beside them, which settling may blank): the terminal
     // need not look beyond.
     platform::Area painted{size.y, 0, size.x, 0};
+    // The band whose cells were moved rather than painted, for the terminal to scroll.
+    platform::MovedRows shifted;
     if (whole) {
         paintInto(screen_, screenRect, true);
         settledCells_ = screen_.settleWide();
@@ -319,6 +321,15 @@ void TProgram::paintScreen()
         if (move.rows != 0 && inside == move.r) {
             moveCells(move);
             const TRect& m = move.r;
+            // Only where nothing is painted over the rows it moved (a second scroll before
+            // this paint draws the view anew).
+            TRect kept = m;
+            if (move.rows > 0)
+                kept.b.y -= move.rows;
+            else
+                kept.a.y -= move.rows;
+            if (!todo.touches(kept))
+                shifted = {{m.a.y, m.b.y, m.a.x, m.b.x}, move.rows};
             settledMoved = screen_.settleWide(m.a.y, m.b.y, m.a.x, m.a.x + 1);
             settledMoved = screen_.settleWide(m.a.y, m.b.y, m.b.x - 1, m.b.x) || settledMoved;
             rects[n++] = m;
@@ -350,8 +361,10 @@ void TProgram::paintScreen()
                 screen_.settleWide(rects[i].a.y, rects[i].b.y, rects[i].a.x, rects[i].b.x) ||
                 settledCells_;
     }
-    if (!whole && checkPartialPaints && !checkPartialPaint(todo, move))
+    if (!whole && checkPartialPaints && !checkPartialPaint(todo, move)) {
         painted = {};  // the whole paint replaced every row
+        shifted = {};
+    }
     if (t) {
         // The cursor is placed (or hidden) first, so that the cells are written with it
         // already where it will stay.
@@ -360,7 +373,7 @@ void TProgram::paintScreen()
         t->setCursor(shown ? c.x : 0, shown ? c.y : 0, shown);
         if (checkPartialPaints)
             checkUnpainted(painted);
-        t->flush(screen_, painted);
+        t->flush(screen_, painted, shifted);
     }
 }
 

@@ -118,9 +118,10 @@ HeadlessDriver& HeadlessDriver::check(Check c)
     return *this;
 }
 
-void HeadlessDriver::flush(const ScreenBuffer& screen, Area)
+void HeadlessDriver::flush(const ScreenBuffer& screen, Area, MovedRows moved)
 {
     shown_ = screen;
+    moved_ = moved;
     ++flushes_;
 }
 

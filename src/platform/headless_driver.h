@@ -44,6 +44,8 @@ public:
     std::string text(int x, int y, int length) const;
     std::uint8_t attr(int x, int y) const;
     int flushes() const { return flushes_; }
+    // The rows that the last flush said had moved.
+    const MovedRows& lastMoved() const { return moved_; }
     // What the program reads once the script has run out, asked once for each read. The
     // harness decides what that is; without one the driver stops the process, saying why.
     using Fallback = std::function<InputEvent(const HeadlessDriver&)>;
@@ -57,7 +59,7 @@ public:
     int width() const override { return width_; }
     int height() const override { return height_; }
     using TerminalDriver::flush;
-    void flush(const ScreenBuffer& screen, Area changed) override;
+    void flush(const ScreenBuffer& screen, Area changed, MovedRows moved) override;
     void setCursor(int x, int y, bool visible) override
     {
         cursorX_ = x;
@@ -93,6 +95,7 @@ private:
     std::uint8_t held_ = 0;
     std::uint64_t now_ = 1000;
     int flushes_ = 0;
+    MovedRows moved_;
     int cursorX_ = 0;
     int cursorY_ = 0;
     bool cursorVisible_ = false;

@@ -19,6 +19,14 @@ struct Area {
     bool holds(int x, int y) const { return holdsRow(y) && x >= left && x < right; }
 };
 
+// Rows of `area` that a flush's buffer holds moved up by `rows` (down when negative) from
+// where the last flush of the same buffer had them, between the area's columns; the rows
+// brought in were drawn anew. rows 0: nothing moved.
+struct MovedRows {
+    Area area{0, 0, 0, 0};
+    int rows = 0;
+};
+
 struct Cell {
     std::uint32_t ch : 24 = ' ';  // a Glyph
     std::uint32_t attr : 8 = 0x07;

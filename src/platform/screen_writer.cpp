@@ -16,17 +16,19 @@ void ScreenWriter::useLeftRightMargins(std::function<std::string(int left, int r
     lastScroll_ = Scroll{};  // the next scroll may keep to fewer columns
 }
 
-// The last update's scroll where it still gains, else the search; a scroll of whole rows may
-// keep to fewer columns. `repeated`: the last one, whose matched rows need no comparing.
-Scroll ScreenWriter::chooseScroll(const ScreenBuffer& next, bool& repeated)
+// The rows the framework moved where scrolling them gains, else the last update's scroll where
+// it still gains, else the search; a scroll of whole rows may keep to fewer columns.
+// `matched`: the scroll was weighed alone, and its rows found to match need no comparing.
+Scroll ScreenWriter::chooseScroll(const ScreenBuffer& next, const MovedRows& moved, bool& matched)
 {
     const TerminalCodes& codes = term_.codes();
-    const std::optional<Scroll> again =
-        scrolls_.repeated(codes, lastScroll_, next, shown_, changes_);
-    repeated = again.has_value();
-    changes_.nextHashed = !repeated;
-    Scroll s = again.value_or(Scroll{});
-    if (!repeated) {
+    std::optional<Scroll> weighed = scrolls_.hinted(codes, moved, next, shown_, changes_);
+    if (!weighed)
+        weighed = scrolls_.repeated(codes, lastScroll_, next, shown_, changes_);
+    matched = weighed.has_value();
+    changes_.nextHashed = !matched;
+    Scroll s = weighed.value_or(Scroll{});
+    if (!matched) {
         // A row the terminal shows as it stands keeps its hash: a comparison is cheaper.
         for (int y = 0; y < next.height(); ++y)
             changes_.nextHash[static_cast<std::size_t>(y)] =
@@ -102,7 +104,7 @@ void ScreenWriter::scrollRows(const Scroll& s, const ScreenBuffer& next, bool ma
 }
 
 const std::string& ScreenWriter::update(const ScreenBuffer& next, bool placeCursor, int cursorX,
-                                        int cursorY, Area changed)
+                                        int cursorY, Area changed, MovedRows moved)
 {
     term_.begin();
     const int w = next.width(), h = next.height();
@@ -116,11 +118,11 @@ const std::string& ScreenWriter::update(const ScreenBuffer& next, bool placeCurs
     lastNext_ = &next;
     changes_.start(next, shown_, changed, sameBuffer, term_.codes().avoidLastCell);
 
-    bool repeated = false;
-    const Scroll s = chooseScroll(next, repeated);
+    bool matched = false;
+    const Scroll s = chooseScroll(next, moved, matched);
     if (s.gain > 0) {
         lastScroll_ = s;
-        scrollRows(s, next, repeated);
+        scrollRows(s, next, matched);
     }
     changes_.find(next, shown_);
     if (s.gain > 0) {

@@ -32,9 +32,10 @@ public:
     // when placeCursor is set; valid until the next update (the buffer is kept, so that its
     // room is not found anew for every update). The first update, and the first after
     // invalidate(), clears the screen and writes every cell. Cells outside `changed` are
-    // taken as they were when the last update was of this same buffer.
+    // taken as they were when the last update was of this same buffer; `moved`, the rows that
+    // moved since then, is the first scroll weighed.
     const std::string& update(const ScreenBuffer& next, bool placeCursor = false, int cursorX = 0,
-                              int cursorY = 0, Area changed = {});
+                              int cursorY = 0, Area changed = {}, MovedRows moved = {});
     // Forgets what the terminal shows (it was disturbed, or changed size).
     void invalidate() { valid_ = false; }
     // The terminal has left and right margins from now on (see TerminalCodes): a band of rows
@@ -49,7 +50,7 @@ public:
 
 private:
     // Which scroll goes out before the cells (screen_writer.cpp).
-    Scroll chooseScroll(const ScreenBuffer& next, bool& repeated);
+    Scroll chooseScroll(const ScreenBuffer& next, const MovedRows& moved, bool& matched);
     void scrollRows(const Scroll& s, const ScreenBuffer& next, bool matched);
     void scrollBackground(const Scroll& s, const ScreenBuffer& next);
 

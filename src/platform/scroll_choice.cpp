@@ -87,44 +87,13 @@ std::optional<Scroll> ScrollChoice::repeated(const TerminalCodes& codes, const S
     int right = p.left >= 0 ? p.right : next.width() - 1;
     if (shown.anyStale(p.top, p.bottom))
         return std::nullopt;
-    const auto& sameRow = changes.sameRow;
     // Rows that match shifted show what the update wants once scrolled, unless cells beside
     // the margins change: finding the changes need not compare them again.
     matched_.assign(static_cast<std::size_t>(next.height()), 1);
-    // Between margins, the columns beside them need nothing but on a row or two, in colours
-    // that the margins' edges do not have (a scroll bar's thumb, written where it stands): a
-    // column of the text changing there (a line number that now reaches it) wants wider
-    // margins. The margins close in on the columns that do change (a thumb that moved once
-    // widened them), as narrow() would.
-    constexpr int kBesideRows = 2;
+    // The margins close in on the columns that do change (a thumb that moved once widened
+    // them), as narrow() would.
     if (p.left >= 0) {
-        bool leftUsed = false, rightUsed = false;
-        int beside = 0;
-        for (int y = p.top; y <= p.bottom; ++y) {
-            if (sameRow[y])
-                continue;
-            const int from = changes.inBox[y] ? changes.boxLeft : 0;
-            const int to = changes.inBox[y] ? changes.boxRight : next.width();
-            if (!shown.equal(next, y, from, left - from) ||
-                !shown.equal(next, y, right + 1, to - right - 1)) {
-                if (++beside > kBesideRows)
-                    return std::nullopt;
-                matched_[y] = 0;
-                const std::uint32_t edges[] = {next.at(left, y).attr, next.at(right, y).attr};
-                auto besideText = [&](int x0, int x1) {
-                    for (int x = x0; x < x1; ++x) {
-                        const Cell c = next.at(x, y);
-                        if (!(c == shown.at(x, y)) && (c.attr == edges[0] || c.attr == edges[1]))
-                            return true;
-                    }
-                    return false;
-                };
-                if (besideText(from, left) || besideText(right + 1, to))
-                    return std::nullopt;
-            }
-            leftUsed = leftUsed || !(next.at(left, y) == shown.at(left, y));
-            rightUsed = rightUsed || !(next.at(right, y) == shown.at(right, y));
-        }
+        const auto [leftUsed, rightUsed] = markBeside(p, left, right, next, shown, changes);
         if (!leftUsed || !rightUsed) {
             std::tie(left, right) = shown.changedColumns(next, p.top, p.bottom, left, right);
             if (right < left)
@@ -132,6 +101,39 @@ std::optional<Scroll> ScrollChoice::repeated(const TerminalCodes& codes, const S
             twoColumnsAtLeast(left, right, next.width());
         }
     }
+    return weigh(codes, p, left, right, next, shown, changes);
+}
+
+// Between margins left..right, a row whose cells beside them change is written there after
+// the scroll: it is not matched. Returns whether the columns left and right change at all.
+std::pair<bool, bool> ScrollChoice::markBeside(const Scroll& p, int left, int right,
+                                               const ScreenBuffer& next, const ShownScreen& shown,
+                                               const ScreenChanges& changes)
+{
+    bool leftUsed = false, rightUsed = false;
+    for (int y = p.top; y <= p.bottom; ++y) {
+        if (changes.sameRow[y])
+            continue;
+        const int from = changes.inBox[y] ? changes.boxLeft : 0;
+        const int to = changes.inBox[y] ? changes.boxRight : next.width();
+        if (!shown.equal(next, y, from, left - from) ||
+            !shown.equal(next, y, right + 1, to - right - 1))
+            matched_[y] = 0;
+        leftUsed = leftUsed || !(next.at(left, y) == shown.at(left, y));
+        rightUsed = rightUsed || !(next.at(right, y) == shown.at(right, y));
+    }
+    return {leftUsed, rightUsed};
+}
+
+// Scroll p between columns left..right (where p.left >= 0; the whole width otherwise), taken
+// only where the rows it moves then show nearly what the update wants, and where what they
+// needed in place is known to outweigh its cost and the rows brought in. Rows of matched_
+// that match shifted stay so.
+std::optional<Scroll> ScrollChoice::weigh(const TerminalCodes& codes, const Scroll& p, int left,
+                                          int right, const ScreenBuffer& next,
+                                          const ShownScreen& shown, const ScreenChanges& changes)
+{
+    const auto& sameRow = changes.sameRow;
     const int n = right - left + 1;
     auto differ = [&](int y, int from) -> long {
         const Cell* a = &next.at(left, y);
@@ -174,6 +176,42 @@ std::optional<Scroll> ScrollChoice::repeated(const TerminalCodes& codes, const S
     }
     s.gain = inPlace - cost;
     return s;
+}
+
+// The framework's rows, scrolled between margins where the terminal has them (the columns
+// beside, a window's frame and scroll bar, are written where they change), else at the whole
+// width.
+std::optional<Scroll> ScrollChoice::hinted(const TerminalCodes& codes, const MovedRows& moved,
+                                           const ScreenBuffer& next, const ShownScreen& shown,
+                                           const ScreenChanges& changes)
+{
+    const Area& a = moved.area;
+    const int w = next.width(), h = next.height();
+    if (moved.rows == 0 || a.top < 0 || a.bottom > h || a.left < 0 || a.right > w ||
+        a.left >= a.right || std::abs(moved.rows) >= a.bottom - a.top || !codes.scrollRegion ||
+        codes.scrollForward.empty() || codes.scrollReverse.empty())
+        return std::nullopt;
+    Scroll p;
+    p.top = a.top;
+    p.bottom = a.bottom - 1;
+    p.shift = moved.rows;
+    if (shown.anyStale(p.top, p.bottom))
+        return std::nullopt;
+    // Between margins, only the columns that change in place move: those beside stay (the
+    // digits that line numbers share).
+    int left = 0, right = w - 1;
+    if (marginScrolls(codes) && (a.left > 0 || a.right < w)) {
+        std::tie(left, right) = shown.changedColumns(next, p.top, p.bottom, a.left, a.right - 1);
+        if (right < left)
+            return std::nullopt;
+        twoColumnsAtLeast(left, right, w);
+        p.left = left;
+        p.right = right;
+    }
+    matched_.assign(static_cast<std::size_t>(h), 1);
+    if (p.left >= 0)
+        markBeside(p, left, right, next, shown, changes);
+    return weigh(codes, p, left, right, next, shown, changes);
 }
 
 // A shift is worth trying where whole rows match shifted (found by their hashes). The few

@@ -24,6 +24,12 @@ public:
     std::optional<Scroll> repeated(const TerminalCodes& codes, const Scroll& last,
                                    const ScreenBuffer& next, const ShownScreen& shown,
                                    const ScreenChanges& changes);
+    // The rows that the framework moved (none: nothing moved), weighed as the last scroll is.
+    std::optional<Scroll> hinted(const TerminalCodes& codes, const MovedRows& moved,
+                                 const ScreenBuffer& next, const ShownScreen& shown,
+                                 const ScreenChanges& changes);
+    // After repeated() or hinted() returned a scroll: the rows that show what the update wants
+    // once scrolled, which need no comparing.
     const std::vector<std::uint8_t>& matched() const { return matched_; }
     // The scroll of whole rows that gains most, by their hashes (changes.nextHash); gain <= 0:
     // none. Rows' hashes are found as needed.
@@ -40,6 +46,12 @@ public:
                        const ShownScreen& shown);
 
 private:
+    std::pair<bool, bool> markBeside(const Scroll& p, int left, int right, const ScreenBuffer& next,
+                                     const ShownScreen& shown, const ScreenChanges& changes);
+    std::optional<Scroll> weigh(const TerminalCodes& codes, const Scroll& p, int left, int right,
+                                const ScreenBuffer& next, const ShownScreen& shown,
+                                const ScreenChanges& changes);
+
     std::vector<std::uint8_t> matched_;                  // repeated's rows that match shifted
     std::vector<std::pair<std::uint64_t, int>> byHash_;  // searched's known rows by hash
     std::vector<int> shiftRows_;                         // and its count of rows per shift

@@ -58,9 +58,11 @@ public:
 
     // Shows the buffer; only cells that differ from what the terminal already shows are sent.
     // Cells outside `changed` are the same as when this buffer was last flushed: unless another
-    // buffer was flushed since, they need not be compared.
-    virtual void flush(const ScreenBuffer& screen, Area changed) = 0;
-    void flush(const ScreenBuffer& screen) { flush(screen, Area{}); }
+    // buffer was flushed since, they need not be compared. `moved` tells a band of rows that
+    // moved since then (a window's text scrolled), which the terminal may scroll too.
+    virtual void flush(const ScreenBuffer& screen, Area changed, MovedRows moved) = 0;
+    void flush(const ScreenBuffer& screen, Area changed) { flush(screen, changed, MovedRows{}); }
+    void flush(const ScreenBuffer& screen) { flush(screen, Area{}, MovedRows{}); }
     // Places the hardware cursor (screen coordinates) or hides it; it moves to its place
     // with the next flush.
     virtual void setCursor(int x, int y, bool visible) = 0;

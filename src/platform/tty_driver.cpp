@@ -46,7 +46,7 @@ public:
     int width() const override { return width_; }
     int height() const override { return height_; }
     using TerminalDriver::flush;
-    void flush(const ScreenBuffer& screen, Area changed) override;
+    void flush(const ScreenBuffer& screen, Area changed, MovedRows moved) override;
     void setCursor(int x, int y, bool visible) override;
     InputEvent read(int timeoutMs) override;
     std::uint64_t nowMs() override { return TerminalInput::nowMs(); }
@@ -121,13 +121,13 @@ void TtyDriver::send(std::string_view bytes)
 // The cursor is hidden before the cells are written and shown after them, in the same write.
 // A terminal that cannot hide it has it parked in the bottom-left corner (on the status line's
 // blank first cell) after every update instead of left where the last write ended.
-void TtyDriver::flush(const ScreenBuffer& screen, Area changed)
+void TtyDriver::flush(const ScreenBuffer& screen, Area changed, MovedRows moved)
 {
     const bool show = cursorVisible_ && width_ > 0 && height_ > 0;
     const bool park = !show && setup_.cursorOff.empty() && width_ > 0 && height_ > 0;
     const int x = park ? 0 : std::clamp(cursorX_, 0, std::max(width_ - 1, 0));
     const int y = park ? height_ - 1 : std::clamp(cursorY_, 0, std::max(height_ - 1, 0));
-    const std::string& cells = writer_.update(screen, show || park, x, y, changed);
+    const std::string& cells = writer_.update(screen, show || park, x, y, changed, moved);
     if (show == cursorShown_) {
         send(cells);
         return;

@@ -360,9 +360,10 @@ TEST(PartialPaint, AScrollMovesTheRowsDrawnWhereNothingHidesThem)
         std::function<void(Lines&)> change;
         int top;        // the first line shown afterwards
         int rowsDrawn;  // by the paint after the change
+        int moved = 0;  // the rows the flush says moved up (down: negative)
     } cases[] = {
-        {"one line down", {}, [](Lines& v) { v.scrollTo(0, 6); }, 6, 1},
-        {"three lines up", {}, [](Lines& v) { v.scrollTo(0, 2); }, 2, 3},
+        {"one line down", {}, [](Lines& v) { v.scrollTo(0, 6); }, 6, 1, 1},
+        {"three lines up", {}, [](Lines& v) { v.scrollTo(0, 2); }, 2, 3, -3},
         {"a whole view's height", {}, [](Lines& v) { v.scrollTo(0, 13); }, 13, 8},
         {"sideways too", {}, [](Lines& v) { v.scrollTo(1, 6); }, 6, 8},
         {"after a change of its own",
@@ -407,6 +408,15 @@ TEST(PartialPaint, AScrollMovesTheRowsDrawnWhereNothingHidesThem)
         // The check compares this paint with a whole one.
         TProgram::application->paintScreen();
         EXPECT_EQ(v->rowsDrawn, c.rowsDrawn);
+        // The terminal is told which cells moved: the view's, between its columns.
+        const platform::MovedRows& moved = h.driver().lastMoved();
+        EXPECT_EQ(moved.rows, c.moved);
+        if (c.moved != 0) {
+            EXPECT_EQ(moved.area.top, 7);
+            EXPECT_EQ(moved.area.bottom, 15);
+            EXPECT_EQ(moved.area.left, 11);
+            EXPECT_EQ(moved.area.right, 32);
+        }
         for (int i : {0, 7}) {
             std::string line = "line " + std::to_string(c.top + i);
             line.resize(8, ' ');

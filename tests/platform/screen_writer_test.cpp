@@ -646,6 +646,50 @@ TEST(ScreenWriter, ScrollsTheColumnsThatMoveWhereWholeRowsDoNot)
     EXPECT_LT(narrowBytes * 100, wholeBytes * 85) << narrowBytes << " against " << wholeBytes;
 }
 
+// The framework says which rows moved: they scroll even where every row also changes beside
+// them (here the window's left frame column, on each line down), which neither the whole rows'
+// hashes nor the repeated scroll would find. Between margins where the terminal has them,
+// at the whole width otherwise; either way the terminal ends up showing the buffer.
+TEST(ScreenWriter, ScrollsTheRowsTheFrameworkSaysMoved)
+{
+    auto window = [](int first) {
+        ScreenBuffer s = desktopWindow(60, 20, first);
+        for (int y = 1; y < 17; ++y)
+            s.at(3, y) = Cell{static_cast<std::uint8_t>('0' + first % 10), 0x1F};
+        return s;
+    };
+    for (bool margins : {true, false}) {
+        SCOPED_TRACE(margins ? "margins" : "no margins");
+        ScreenWriter told(ansiCodes()), guessing(ansiCodes());
+        if (margins) {
+            useMargins(told);
+            useMargins(guessing);
+        }
+        ModelTerminal toldTerm(60, 20), guessingTerm(60, 20);
+        toldTerm.apply(told.update(window(20)));
+        guessingTerm.apply(guessing.update(window(20)));
+        std::size_t toldBytes = 0, guessedBytes = 0;
+        int was = 20;
+        for (int first : {21, 22, 23, 22}) {
+            SCOPED_TRACE("first line " + std::to_string(first));
+            const ScreenBuffer next = window(first);
+            const platform::MovedRows moved{{1, 17, 4, 54}, first - was};
+            was = first;
+            const std::string sent = told.update(next, false, 0, 0, {}, moved);
+            toldTerm.apply(sent);
+            ASSERT_TRUE(toldTerm.shows(next)) << toldTerm.describe(next);
+            const std::string plain = guessing.update(next);
+            guessingTerm.apply(plain);
+            ASSERT_TRUE(guessingTerm.shows(next)) << guessingTerm.describe(next);
+            toldBytes += sent.size();
+            guessedBytes += plain.size();
+        }
+        // Each key rewrites 16 lines without the scroll; with it, the line brought in and 16
+        // frame cells.
+        EXPECT_LT(toldBytes * 3, guessedBytes) << toldBytes << " against " << guessedBytes;
+    }
+}
+
 // The bar moves a title at a time, the list scrolls under it, and now and then the bar jumps,
 // the list moves by a part of a page or a stray cell changes: with margins and without,
 // whichever columns scroll and whatever they leave behind, the terminal ends up showing the
