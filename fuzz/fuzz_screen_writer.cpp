@@ -282,6 +282,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScreenBuffer screen(w, h), before;
     screen.fill(Cell{'.', palette[0]});
     int updates = 0;
+    bool known = false;  // the writer knows what the terminal shows
     auto update = [&](int flags, int cx, int cy) {
         screen.settleWide();
         platform::Area area = changedArea(before, screen);
@@ -302,6 +303,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (place && cx < w && cy < h)
             FUZZ_CHECK(term.x == cx && term.y == cy && !term.wrapPending);
+        // A screen shown already needs nothing; but a wide character in the two bottom-right
+        // cells, left out, goes as a blank again each time (a few bytes, on terminals that
+        // wrap at once).
+        const bool wideLeftOut =
+            leftOut && term.unicode && platform::isWide(screen.at(w - 2, h - 1).ch);
+        FUZZ_CHECK(!(known && !place && screen == before && !wideLeftOut) || bytes.empty());
+        known = true;
         before = screen;
         ++updates;
     };
@@ -356,6 +364,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             screen.fill(Cell{'.', palette[0]});
             term.resize(w, h);
             writer.invalidate();
+            known = false;
             break;
         case 6: {
             const int tp = in.next() % h, bt = in.next() % h, l = in.next() % w, r = in.next() % w;
@@ -370,6 +379,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 term.right = r;
             }
             writer.invalidate();
+            known = false;
             break;
         }
         default:
