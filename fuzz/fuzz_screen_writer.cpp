@@ -18,10 +18,14 @@
 //   0 x y n c       a run of n cells alike (c: glyph and palette style, as below)
 //   1 x y n c...    n cells of text, each of its own
 //   2 t b l r k f   the box of rows t..b, columns l..r moves up k rows (k as signed: down),
-//                   as a view scrolls; the rows it uncovers take text made from f
+//                   as a view scrolls; the rows it uncovers take text made from f. The next
+//                   update is told of the last such move, as the framework tells the writer
 //   3 x y w h c     a rectangle of one cell
-//   4 f [x y]       an update: f bit 0 places the cursor at (x, y), bit 1 says nothing of the
-//                   area that changed, bit 2 says a wider area than changed
+//   4 f [x y] [t b l r k]
+//                   an update: f bit 0 places the cursor at (x, y), bit 1 says nothing of the
+//                   area that changed, bit 2 says a wider area than changed, bit 3 tells of no
+//                   move, bit 4 tells of rows t..b, columns l..r moved up k instead (whether
+//                   they did or not: a hint that does not hold must still give the screen)
 //   5 w h           a new size (the terminal's contents become unknown, the driver forgets
 //                   what it showed)
 //   6 t b l r       something else wrote on the terminal and left region and margins there
@@ -178,11 +182,11 @@ void textRow(ScreenBuffer& s, int y, int left, int right, int f, std::uint8_t at
     }
 }
 
-void moveBox(ScreenBuffer& s, int t, int b, int l, int r, int k, int f, std::uint8_t attr)
+bool moveBox(ScreenBuffer& s, int t, int b, int l, int r, int k, int f, std::uint8_t attr)
 {
     const int rows = b - t + 1;
     if (k == 0 || std::abs(k) >= rows)
-        return;
+        return false;
     auto copy = [&](int to, int from) {
         std::copy(&s.at(l, from), &s.at(r, from) + 1, &s.at(l, to));
     };
@@ -197,6 +201,7 @@ void moveBox(ScreenBuffer& s, int t, int b, int l, int r, int k, int f, std::uin
         for (int y = t; y < t - k; ++y)
             textRow(s, y, l, r, f + y, attr);
     }
+    return true;
 }
 
 // The area in which `next` differs from `before` (all of it for another size).
@@ -282,8 +287,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScreenBuffer screen(w, h), before;
     screen.fill(Cell{'.', palette[0]});
     int updates = 0;
-    bool known = false;  // the writer knows what the terminal shows
-    auto update = [&](int flags, int cx, int cy) {
+    bool known = false;         // the writer knows what the terminal shows
+    platform::MovedRows moved;  // the last move since the last update
+    auto update = [&](int flags, int cx, int cy, platform::MovedRows told) {
         screen.settleWide();
         platform::Area area = changedArea(before, screen);
         if (flags & 2) {
@@ -294,7 +300,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             area.left = 0;
         }
         const bool place = (flags & 1) != 0;
-        const std::string& bytes = writer.update(screen, place, cx, cy, area);
+        if (flags & 8)
+            told = {};
+        else if (!(flags & 16))
+            told = moved;
+        moved = {};
+        const std::string& bytes = writer.update(screen, place, cx, cy, area, told);
         term.apply(bytes);
         if (!term.shows(screen, leftOut)) {
             std::fprintf(stderr, "update %d, %d x %d, bytes:\n%s\n%s\n", updates, w, h,
@@ -338,8 +349,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             int tp = in.next() % h, bt = in.next() % h, l = in.next() % w, r = in.next() % w;
             const int k = static_cast<std::int8_t>(in.next()) % h;
             const int f = in.next();
-            moveBox(screen, std::min(tp, bt), std::max(tp, bt), std::min(l, r), std::max(l, r), k,
-                    f, palette[f & 3]);
+            const int top = std::min(tp, bt), bottom = std::max(tp, bt);
+            const int left = std::min(l, r), right = std::max(l, r);
+            if (moveBox(screen, top, bottom, left, right, k, f, palette[f & 3]))
+                moved = {{top, bottom + 1, left, right + 1}, k};
             break;
         }
         case 3: {
@@ -354,7 +367,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 4: {
             const int flags = in.next();
             const int cx = (flags & 1) ? in.next() % w : 0, cy = (flags & 1) ? in.next() % h : 0;
-            update(flags, cx, cy);
+            platform::MovedRows told;
+            if (flags & 16) {
+                const int tp = in.next() % h, bt = in.next() % h;
+                const int l = in.next() % w, r = in.next() % w;
+                told = {
+                    {std::min(tp, bt), std::max(tp, bt) + 1, std::min(l, r), std::max(l, r) + 1},
+                    static_cast<std::int8_t>(in.next()) % h};
+            }
+            update(flags, cx, cy, told);
             break;
         }
         case 5:
@@ -365,6 +386,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             term.resize(w, h);
             writer.invalidate();
             known = false;
+            moved = {};
             break;
         case 6: {
             const int tp = in.next() % h, bt = in.next() % h, l = in.next() % w, r = in.next() % w;
@@ -388,6 +410,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
     }
-    update(0, 0, 0);
+    update(0, 0, 0, {});
     return 0;
 }
