@@ -417,9 +417,17 @@ void InputDecoder::finishSequence(std::vector<InputEvent>& out)
     }
 }
 
-// "[?mode;state$y": the answer to a mode query.
+// "[?mode;state$y": the answer to a mode query; "[row;colR" past the first row, the cursor's
+// place.
 bool InputDecoder::takeReport(std::string_view afterEsc)
 {
+    if (afterEsc.size() >= 5 && afterEsc.back() == 'R' && afterEsc[1] != '?') {
+        std::array<int, 2> place;
+        if (!numberFields(afterEsc.substr(1, afterEsc.size() - 2), place) || place[0] < 2)
+            return false;
+        cursorReport_ = {place[0], place[1]};
+        return true;
+    }
     if (afterEsc.size() < 7 || afterEsc.substr(0, 2) != "[?" ||
         afterEsc.substr(afterEsc.size() - 2) != "$y")
         return false;
@@ -435,6 +443,11 @@ bool InputDecoder::takeReport(std::string_view afterEsc)
     if (modeReports_.size() < 8)
         modeReports_.emplace_back(mode, state);
     return true;
+}
+
+std::pair<int, int> InputDecoder::takeCursorReport()
+{
+    return std::exchange(cursorReport_, {-1, -1});
 }
 
 int InputDecoder::takeModeReport(int mode)

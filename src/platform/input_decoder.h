@@ -49,6 +49,10 @@ public:
     // state $ y", types nothing; the last state it gave for `mode` is kept until taken here
     // (-1: no answer). 0: the mode is unknown, 1/2: set/reset, 3/4: permanently so.
     [[nodiscard]] int takeModeReport(int mode);
+    // The terminal's answer to a request for the cursor's place (ESC [ 6 n), "ESC [ row ; col
+    // R", types nothing where the row is past the first (on the first it is F3 with
+    // modifiers); the last one, 1-based, is kept until taken here ({-1, -1}: none).
+    [[nodiscard]] std::pair<int, int> takeCursorReport();
 
 private:
     enum class State : std::uint8_t { Ground, Esc, Csi, Ss3, LinuxFn, X10 };
@@ -90,6 +94,7 @@ private:
     std::uint64_t lastMs_ = 0;
     std::uint8_t held_ = 0;
     std::vector<std::pair<int, int>> modeReports_;  // (mode, state), the latest of each
+    std::pair<int, int> cursorReport_{-1, -1};
 };
 
 }  // namespace platform

@@ -54,6 +54,45 @@ int ScreenWriter::eraseBlanks(const ScreenBuffer& next, int y, int x, int last,
     return same;
 }
 
+// A run of one glyph in one style from (y, x) on, written as the glyph and the terminal's
+// repeat where that is shorter (the desktop's pattern, a frame's line). Returns the cells
+// written.
+template <class Differs>
+int ScreenWriter::repeatRun(const ScreenBuffer& next, int y, int x, int last,
+                            const Differs& differs)
+{
+    const TerminalCodes& codes = term_.codes();
+    const Cell c = next.at(x, y);
+    if (!codes.repeatLast || c.ch >= kGlyphUnicode)
+        return 0;
+    // The cell at the right margin, or at the last column, where the terminal then waits to
+    // wrap, and the one before it are written without the repeat: a terminal may wrap after a
+    // repeat that ends one cell short of the edge (libvterm does).
+    const TerminalState& state = term_.state();
+    const int edge = !term_.marginsNarrow() || term_.pastMargins(x) ? shown_.width() - 1
+                     : x < state.marginLeft                         ? state.marginLeft
+                                                                    : state.marginRight;
+    const int end = std::min(last, edge - 1);
+    int same = 1;
+    while (x + same < end && next.at(x + same, y) == c)
+        ++same;
+    // Cells that show the glyph already go with the run, but not at its end.
+    while (same > 1 && !differs(x + same - 1))
+        --same;
+    const std::size_t glyph = codes.glyphs[c.ch].size;
+    if (same < 3)
+        return 0;
+    const std::string repeat = codes.repeatLast(same - 1);
+    if (repeat.size() >= glyph * static_cast<std::size_t>(same - 1))
+        return 0;
+    putCell(c, y, x);
+    term_.bytes() += repeat;
+    term_.state().cursorX += same - 1;
+    for (int i = 1; i < same; ++i)
+        shown_.at(x + i, y) = c;
+    return same;
+}
+
 void ScreenWriter::writeRow(const ScreenBuffer& next, int y, int only)
 {
     const TerminalCodes& codes = term_.codes();
@@ -86,7 +125,10 @@ void ScreenWriter::writeRow(const ScreenBuffer& next, int y, int only)
                 const Cell first = next.at(x, y);
                 const bool blanks = first.ch == ' ' && x + 1 < last && next.at(x + 1, y) == first;
                 if (!blanks && term_.continuesRun(first, y, x)) {
-                    x = term_.putRun(&next.at(0, y), &shown_.at(0, y), x, last, stale, only);
+                    const int repeated = repeatRun(next, y, x, last, differs);
+                    x = repeated > 0
+                            ? x + repeated
+                            : term_.putRun(&next.at(0, y), &shown_.at(0, y), x, last, stale, only);
                     continue;
                 }
                 Cell c = next.at(x, y);
@@ -99,6 +141,11 @@ void ScreenWriter::writeRow(const ScreenBuffer& next, int y, int only)
                     const int erased = eraseBlanks(next, y, x, last, differs);
                     if (erased > 0) {
                         x += erased;
+                        continue;
+                    }
+                    const int repeated = repeatRun(next, y, x, last, differs);
+                    if (repeated > 0) {
+                        x += repeated;
                         continue;
                     }
                 }

@@ -43,6 +43,12 @@ public:
     // (a window's frame, its scroll bar, the desktop) need not be written again.
     void useLeftRightMargins(std::function<std::string(int left, int right)> set,
                              std::string reset);
+    // The terminal repeats the last character written from now on (see TerminalCodes): a run
+    // of one glyph goes out as the glyph and the repeat, where that is shorter.
+    void useRepeat(std::function<std::string(int count)> repeat)
+    {
+        term_.codes().repeatLast = std::move(repeat);
+    }
 
     // The scrolling region is left where the last scroll set it, so that the next scroll of the
     // same band needs no new one; what leaves the program's screen must set the whole screen
@@ -60,6 +66,8 @@ private:
     void writeRowHashed(const ScreenBuffer& next, int y);
     template <class Differs>
     int eraseBlanks(const ScreenBuffer& next, int y, int x, int last, const Differs& differs);
+    template <class Differs>
+    int repeatRun(const ScreenBuffer& next, int y, int x, int last, const Differs& differs);
     void putCell(Cell c, int y, int x);
 
     // The order of writing (write_order.cpp).

@@ -39,6 +39,9 @@ struct TerminalCodes {
     // Optional: blanks `count` cells from the cursor on, which stays where it is (ECH). Used
     // only with backColorErase, so that the blanks take the background in force.
     std::function<std::string(int count)> eraseChars;
+    // Optional, for a terminal that showed it has it (set by useRepeat): the last character
+    // written, `count` times more (REP).
+    std::function<std::string(int count)> repeatLast;
     std::string resetStyle;   // default colours, no attributes, normal character set
     std::string clearScreen;  // blanks in the current (after resetStyle: default) colours
 

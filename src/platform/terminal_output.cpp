@@ -273,6 +273,7 @@ int TerminalOutput::putRun(const Cell* from, Cell* to, int x, int last, bool sta
     const int edge = !marginsNarrow() || pastMargins(x) ? width_ - 1 : state_.marginRight;
     const int stop = std::min(last, edge);
     const auto attr = static_cast<std::uint32_t>(state_.style);
+    const bool repeats = static_cast<bool>(codes_.repeatLast);
     const int start = x;
     // Gathered here and appended at once: a string's append per cell costs more than the cell.
     char bytes[256];
@@ -292,6 +293,12 @@ int TerminalOutput::putRun(const Cell* from, Cell* to, int x, int last, bool sta
         } else if (c.ch == ' ' && x + 1 < last && from[x + 1] == c) {
             break;
         }
+        // A run of one glyph that the terminal's repeat may take (three alike of a glyph of
+        // several bytes, six of one byte): the writer weighs it.
+        if (repeats && x > start && x + 2 < stop && from[x + 1] == c && from[x + 2] == c &&
+            (t.size > 1 ||
+             (x + 5 < stop && from[x + 3] == c && from[x + 4] == c && from[x + 5] == c)))
+            break;
         if (n + sizeof t.bytes > sizeof bytes) {
             out_.append(bytes, n);
             n = 0;

@@ -105,7 +105,8 @@ public:
     void putCell(Cell c, int y, int x);
     // From (y, x), which continuesRun: the cells of `from` that go on in the same style and
     // character set, up to a gap of cells shown already (in `to`, unless `stale`), `last`,
-    // where the run would wait to wrap, or two blanks alike (which erasing may take); `only` >=
+    // where the run would wait to wrap, two blanks alike (which erasing may take) or a run of
+    // one glyph (which the terminal's repeat may take); `only` >=
     // 0 keeps to that style. Each cell written goes into `to`. Returns the column after them.
     int putRun(const Cell* from, Cell* to, int x, int last, bool stale, int only);
 

@@ -25,6 +25,10 @@ struct TerminalSetup {
     // Asks whether the terminal has left and right margins (DEC mode 69); empty where its
     // entry names none, so that no other terminal is sent a query it may not read.
     std::string marginsQuery;
+    // Where the entry has REP in its ANSI form: a character written three times (once and
+    // repeated twice) on the second row, then a request for the cursor's place, which the
+    // answer's column shows whether the terminal repeated it. Empty otherwise.
+    std::string repeatQuery;
     int escapeDelayMs = 25;  // ESCDELAY
 };
 

@@ -97,9 +97,9 @@ void terminfoCodes(TerminalCodes& c, ColourDepth colours,
         c.eraseChars = [](int count) { return csi({count}, 'X'); };
     else if (erase_chars)
         c.eraseChars = [](int count) { return capability(tiparm(erase_chars, count)); };
-    // The repeat capability (REP) is left unused even where terminfo offers it: terminals
-    // that answer to an xterm entry without being xterm (tmux with TERM=xterm, for one) drop
-    // it, and a row of box lines or desktop pattern then shrinks to one character.
+    // The repeat capability (REP) waits for the terminal to show that it repeats (see
+    // TerminalSetup::repeatQuery): terminals that answer to an xterm entry without being xterm
+    // may drop it.
     const std::string reset = capability(exit_attribute_mode);
     c.resetStyle = reset + (orig_pair ? capability(orig_pair) : "");
     c.clearScreen = capability(clear_screen);

@@ -93,7 +93,7 @@ TtyDriver::TtyDriver(TerminalSetup setup)
     updateSize();
     // Should it fail, the program finds out when it reads. The answer to the query comes
     // with the keys, whenever the terminal sends it; until then rows scroll at full width.
-    send(setup_.enter + setup_.marginsQuery);
+    send(setup_.enter + setup_.marginsQuery + setup_.repeatQuery);
 }
 
 TtyDriver::~TtyDriver() { restoreTerminal(); }
@@ -163,9 +163,12 @@ void TtyDriver::setScreenSequences()
 }
 
 // A terminal that can set and reset mode 69 has left and right margins: they are turned on,
-// and the screen writer may scroll between them.
+// and the screen writer may scroll between them. One whose cursor the repeat query left in
+// the fourth column repeats characters (REP).
 void TtyDriver::takeReports()
 {
+    if (!setup_.repeatQuery.empty() && input_.decoder().takeCursorReport() == std::pair{2, 4})
+        writer_.useRepeat([](int n) { return csi({n}, 'b'); });
     const int state = input_.decoder().takeModeReport(69);
     if (margins_ || (state != 1 && state != 2))
         return;

@@ -444,5 +444,29 @@ TEST(InputDecoderReports, ModeAnswersAreKeptNotTyped)
     }
 }
 
+// The cursor's place, asked for after a test of the terminal's repeat, past the first row (on
+// the first, the same form is F3 with modifiers, which the keys of the terminal's entry map).
+TEST(InputDecoderReports, CursorPlacesPastTheFirstRowAreKeptNotTyped)
+{
+    const struct {
+        const char* what;
+        std::u32string input;
+        std::size_t typed;  // events
+        std::pair<int, int> place;
+    } cases[] = {
+        {"second row", U"\x1b[2;4Ra", 1, {2, 4}},
+        {"the latest", U"\x1b[2;2R\x1b[12;80R", 0, {12, 80}},
+        {"first row: no report", U"\x1b[1;5R", 0, {-1, -1}},
+        {"one number", U"\x1b[5Ra", 1, {-1, -1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        EXPECT_EQ(h.run({c.input}).size(), c.typed);
+        EXPECT_EQ(h.decoder.takeCursorReport(), c.place);
+        EXPECT_EQ(h.decoder.takeCursorReport(), std::make_pair(-1, -1)) << "taken once";
+    }
+}
+
 }  // namespace
 }  // namespace platform

@@ -690,6 +690,41 @@ TEST(ScreenWriter, ScrollsTheRowsTheFrameworkSaysMoved)
     }
 }
 
+// Closing a window over the desktop's pattern: where the terminal repeats (REP), each run of
+// the pattern goes out as one character and the repeat. Runs that reach the last column, or
+// end just before it, in one style or beside another, leave the terminal showing the buffer.
+TEST(ScreenWriter, RepeatsARunOfOneGlyphWhereTheTerminalDoes)
+{
+    auto desktop = [](int w, int h) {
+        ScreenBuffer s(w, h);
+        s.fill(Cell{'%', 0x70});
+        return s;
+    };
+    ScreenWriter repeating(ansiCodes()), plain(ansiCodes());
+    repeating.useRepeat([](int n) { return csi(n, 'b'); });
+    ModelTerminal term(60, 20), plainTerm(60, 20);
+    term.repeats = true;
+    term.apply(repeating.update(desktopWindow(60, 20, 20)));
+    plainTerm.apply(plain.update(desktopWindow(60, 20, 20)));
+    const std::string closed = repeating.update(desktop(60, 20));
+    term.apply(closed);
+    EXPECT_TRUE(term.shows(desktop(60, 20))) << term.describe(desktop(60, 20));
+    const std::string written = plain.update(desktop(60, 20));
+    plainTerm.apply(written);
+    EXPECT_LT(closed.size() * 4, written.size()) << closed.size() << " against " << written.size();
+    EXPECT_NE(closed.find("%\x1b[51b"), std::string::npos) << closed;
+    for (int length = 2; length <= 12; ++length)
+        for (int end : {60, 59, 58, 30}) {
+            SCOPED_TRACE("a run of " + std::to_string(length) + " to column " +
+                         std::to_string(end));
+            ScreenBuffer next = desktop(60, 20);
+            for (int x = end - length; x < end; ++x)
+                next.at(x, 3) = Cell{'x', static_cast<std::uint8_t>(end == 30 ? 0x70 : 0x1E)};
+            term.apply(repeating.update(next));
+            ASSERT_TRUE(term.shows(next)) << term.describe(next);
+        }
+}
+
 // The bar moves a title at a time, the list scrolls under it, and now and then the bar jumps,
 // the list moves by a part of a page or a stray cell changes: with margins and without,
 // whichever columns scroll and whatever they leave behind, the terminal ends up showing the

@@ -310,8 +310,16 @@ void ModelTerminal::csi(std::string_view params, char final)
         break;
     }
     case 'm': sgr(params); break;
-    case 'f':
     case 'b':
+        if (repeats) {
+            if (lastGlyph_ == 0)
+                fail("a repeat with no character written before it");
+            for (int i = 0; i < count && lastGlyph_ != 0; ++i)
+                put(lastGlyph_, 1);
+            break;
+        }
+        [[fallthrough]];
+    case 'f':
     case 'k': fakeColours(final, first); break;
     default: fail(std::string("a sequence ending in '") + final + "' that it does not know");
     }
@@ -370,6 +378,7 @@ void ModelTerminal::put(Glyph g, int cells)
         return;
     }
     at(x, y) = Shown{g, pen};
+    lastGlyph_ = cells == 1 ? g : 0;
     if (cells == 2)
         at(x + 1, y) = Shown{platform::kWideRight, pen};
     breakWide(y, x, end);

@@ -50,6 +50,9 @@ public:
     bool unicode = false;
     bool backColorErase = true;
     LastColumn lastColumn = LastColumn::Waits;
+    // ESC [ n b repeats the last character written n times more (REP), rather than being one of
+    // the made-up colour codes.
+    bool repeats = false;
     // How the codes under test show an attribute; by default the made-up codes of the tests:
     // foreground bits 0-3, background 4-6, bit 7 flag 0.
     std::function<Rendition(std::uint8_t attr)> rendition = fakeRendition;
@@ -117,7 +120,8 @@ private:
     int width_ = 0, height_ = 0;
     std::vector<Shown> cells_;
     std::string fault_;
-    int lastX_ = -1, lastY_ = -1;  // the cell written last, while the cursor has not moved
+    platform::Glyph lastGlyph_ = 0;  // the last character written, for REP; 0: none
+    int lastX_ = -1, lastY_ = -1;    // the cell written last, while the cursor has not moved
 };
 
 }  // namespace test
