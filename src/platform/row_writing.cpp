@@ -63,7 +63,10 @@ int ScreenWriter::repeatRun(const ScreenBuffer& next, int y, int x, int last,
 {
     const TerminalCodes& codes = term_.codes();
     const Cell c = next.at(x, y);
-    if (!codes.repeatLast || c.ch >= kGlyphUnicode)
+    // Only characters like the one the terminal showed it repeats: none of the alternate
+    // character set, and without UTF-8 only ASCII.
+    if (!codes.repeatLast || c.ch >= kGlyphUnicode || codes.glyphAlt[c.ch] ||
+        (!codes.unicode && static_cast<unsigned char>(codes.glyphs[c.ch].bytes[0]) >= 0x80))
         return 0;
     // The cell at the right margin, or at the last column, where the terminal then waits to
     // wrap, and the one before it are written without the repeat: a terminal may wrap after a

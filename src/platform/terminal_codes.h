@@ -40,7 +40,8 @@ struct TerminalCodes {
     // only with backColorErase, so that the blanks take the background in force.
     std::function<std::string(int count)> eraseChars;
     // Optional, for a terminal that showed it has it (set by useRepeat): the last character
-    // written, `count` times more (REP).
+    // written, `count` times more (REP). Used for no character of the alternate set, and
+    // without unicode only for ASCII ones.
     std::function<std::string(int count)> repeatLast;
     std::string resetStyle;   // default colours, no attributes, normal character set
     std::string clearScreen;  // blanks in the current (after resetStyle: default) colours

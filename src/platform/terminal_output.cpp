@@ -273,7 +273,7 @@ int TerminalOutput::putRun(const Cell* from, Cell* to, int x, int last, bool sta
     const int edge = !marginsNarrow() || pastMargins(x) ? width_ - 1 : state_.marginRight;
     const int stop = std::min(last, edge);
     const auto attr = static_cast<std::uint32_t>(state_.style);
-    const bool repeats = static_cast<bool>(codes_.repeatLast);
+    const bool repeats = codes_.repeatLast && !state_.alt;
     const int start = x;
     // Gathered here and appended at once: a string's append per cell costs more than the cell.
     char bytes[256];

@@ -113,13 +113,15 @@ bool loadTerminal(TerminalSetup& setup, std::string& error)
     if (hasCapability(set_lr_margin) || hasCapability(set_left_margin_parm))
         setup.marginsQuery = "\x1b[?69$p";
     // Not every terminal that answers to an entry with REP repeats (some that take an xterm
-    // entry drop it, and a row of box lines or desktop pattern would shrink to one
-    // character): it is used only where the terminal shows that it does. The screen is
-    // cleared before anything is drawn.
+    // entry drop it, tmux for any character beyond ASCII, and a row of box lines or desktop
+    // pattern would shrink to one character): it is used only where the terminal shows that
+    // it repeats a character such as those repeated, a line-drawing one where the terminal
+    // takes UTF-8. The screen is cleared before anything is drawn.
     if (hasCapability(repeat_char) &&
         capability(tiparm(repeat_char, 'x', 5)) == std::string("x\x1b[4b") &&
         hasCapability(cursor_address))
-        setup.repeatQuery = capability(tiparm(cursor_address, 1, 0)) + "x\x1b[2b\x1b[6n";
+        setup.repeatQuery = capability(tiparm(cursor_address, 1, 0)) +
+                            (setup.unicode ? "\xe2\x94\x80" : "x") + "\x1b[2b\x1b[6n";
     if (setup.clearOnLeaving)
         setup.leaveScreen = capability(clear_screen);
     setup.leaveScreen += capability(exit_ca_mode) + capability(keypad_local);

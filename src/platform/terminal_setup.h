@@ -26,8 +26,9 @@ struct TerminalSetup {
     // entry names none, so that no other terminal is sent a query it may not read.
     std::string marginsQuery;
     // Where the entry has REP in its ANSI form: a character written three times (once and
-    // repeated twice) on the second row, then a request for the cursor's place, which the
-    // answer's column shows whether the terminal repeated it. Empty otherwise.
+    // repeated twice) on the second row, then a request for the cursor's place, whose
+    // answer's column shows whether the terminal repeated it (a line-drawing character where
+    // the terminal takes UTF-8, else an ASCII one). Empty otherwise.
     std::string repeatQuery;
     int escapeDelayMs = 25;  // ESCDELAY
 };
