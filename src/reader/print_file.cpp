@@ -1,7 +1,9 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "framework/draw_buffer.h"
 #include "framework/system_error.h"
 #include "platform/cp437.h"
 #include "platform/dos_text_file.h"
@@ -17,6 +19,19 @@ namespace {
 constexpr int readWaitMs = 100;
 // How often the keyboard is looked at while a printer command finishes its job.
 constexpr int commandWaitMs = 50;
+
+// A command speaks in the user's locale: its words show as UTF-8 where they are valid UTF-8
+// with a multi-byte character (the rule of auto), else a byte a glyph as the program's own.
+std::vector<platform::Glyph> messageGlyphs(const std::string& text)
+{
+    platform::Utf8Sniffer sniffer;
+    sniffer.feed(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    const TextStyle style{sniffer.isUtf8() ? platform::Charset::Utf8 : platform::Charset::Cp437};
+    std::vector<platform::Glyph> glyphs;
+    for (const ShownChar& c : shownChars(text, style))
+        glyphs.push_back(c.glyph);
+    return glyphs;
+}
 }  // namespace
 
 std::string printJobTitle(std::string_view title, platform::Charset charset)
@@ -101,6 +116,6 @@ int printFile(const BulletinText& bulletin)
     busy.end();
     const std::string fault = printer.commandFault();
     if (!fault.empty())
-        systemMessageLine(fault.c_str());
+        systemMessageLine(messageGlyphs(fault));
     return 0;
 }

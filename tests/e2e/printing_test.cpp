@@ -119,6 +119,11 @@ const UnusablePrinter unusablePrinters[] = {
     {"CommandThatSaysWhy",
      "|sh -c \"cat >/dev/null; echo 'lp: The printer does not exist.' >&2; exit 1\"",
      "Printer command sh failed: exit status 1: lp: The printer does not exist."},
+    // A spooler speaks the user's language: UTF-8 shows as written, not byte by byte.
+    {"CommandThatSaysWhyInItsLanguage",
+     "|sh -c \"cat >/dev/null; printf 'lp: l\\342\\200\\231imprimante \\303\\251tait absente\\n' "
+     ">&2; exit 1\"",
+     "Printer command sh failed: exit status 1: lp: l\u2019imprimante \u00e9tait absente"},
     {"QuoteLeftOpen", "|lp -t \"Staff",
      "Cannot start printer command lp -t \"Staff: a quote is "
      "not closed"},
