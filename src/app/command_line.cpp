@@ -65,6 +65,7 @@ void printHelp(std::FILE* out)
                "  F1              help\n"
                "  F10             about\n"
                "  Esc             close the window, the list or a box\n"
+               "  Ctrl-L          repaint the whole screen\n"
                "\n"
                "Settings (environment variables):\n"
                "  QUILLORY_PRINTER=PATH | '|COMMAND ARGS'\n"

@@ -65,8 +65,8 @@ TEST_F(CommandLineTest, HelpAndVersionAnswerOnStandardOutputWithoutATerminal)
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.out.rfind("Usage: quillory [CONFIGURATION-FILE]\n", 0), 0u) << r.out;
         for (const char* text :
-             {"--check", "Alt-X", "F3", "QUILLORY_PRINTER", "QUILLORY_CHARSET", "QUILLORY_TABS",
-              "QUILLORY_IDLE_MINUTES", "QUILLORY_CURSOR", "NO_COLOR"})
+             {"--check", "Alt-X", "F3", "Ctrl-L", "QUILLORY_PRINTER", "QUILLORY_CHARSET",
+              "QUILLORY_TABS", "QUILLORY_IDLE_MINUTES", "QUILLORY_CURSOR", "NO_COLOR"})
             EXPECT_NE(r.out.find(text), std::string::npos) << text;
         // No screen was opened: no escape sequence at all.
         EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
