@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
+#include "platform/command_words.h"
 
 namespace platform {
 
@@ -50,6 +53,11 @@ std::string shown(const char* name, const char* value)
     return value[i] ? s + "..." : s;
 }
 
+void tellNotUnderstood(Settings& s, const char* name, const char* value, const char* instead)
+{
+    s.notUnderstood.push_back(shown(name, value) + " is not understood: " + instead);
+}
+
 // Sets `field` from the variable when it is set and `parse` takes it; a value it does not
 // take is told, with what is used instead.
 template <class T, class Parse>
@@ -61,7 +69,7 @@ void take(Settings& s, const char* name, T& field, Parse parse, const char* inst
     if (std::optional<T> value = parse(v))
         field = *value;
     else
-        s.notUnderstood.push_back(shown(name, v) + " is not understood: " + instead);
+        tellNotUnderstood(s, name, v, instead);
 }
 
 template <class T>
@@ -79,8 +87,20 @@ auto inRange(long low, long high)
 Settings Settings::fromEnvironment()
 {
     Settings s;
-    if (const char* v = variable("QUILLORY_PRINTER"))
+    if (const char* v = variable("QUILLORY_PRINTER")) {
         s.printer = v;
+        // A command that cannot be read is told now, not first at F3. It is kept all the
+        // same: printing then says why again and prints nothing, rather than sending the
+        // bulletin to another printer than the one meant.
+        if (v[0] == '|') {
+            const std::optional<std::vector<std::string>> words = commandWords(v + 1);
+            const char* why = !words           ? "a quote is not closed"
+                              : words->empty() ? "no command after |"
+                                               : nullptr;
+            if (why)
+                tellNotUnderstood(s, "QUILLORY_PRINTER", v, why);
+        }
+    }
     take(s, "QUILLORY_PRINTER_TIMEOUT_MS", s.printerTimeoutMs, inRange<int>(1, 24L * 3600 * 1000),
          "10000 ms is used");
     // An unset PATH keeps the default; a set one is taken as it stands, even empty.

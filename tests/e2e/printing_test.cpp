@@ -85,6 +85,7 @@ struct UnusablePrinter {
     const char* name;
     std::string setting;  // empty: unset, and no spooler on the PATH
     std::string message;
+    std::string notice = "";  // told at start, before the list takes keys; empty: none
 };
 
 std::ostream& operator<<(std::ostream& os, const UnusablePrinter& c) { return os << c.name; }
@@ -103,6 +104,13 @@ TEST_P(ToldUntilAKey, OnTheBottomRow)
     auto t = c.setting.empty()
                  ? startWith(s, {"PATH=" + (s / "empty").string()}, {"QUILLORY_PRINTER"})
                  : startWith(s, {"QUILLORY_PRINTER=" + c.setting});
+    if (!c.notice.empty()) {
+        ASSERT_TRUE(t->waitFor([&] { return t->row(bottomRow) == padCells(" " + c.notice, 80); }))
+            << "wanted at start: " << c.notice << "\n"
+            << t->screen();
+        t->send("x");
+        ASSERT_TRUE(t->waitFor([&] { return statusLineShows(*t); })) << t->screen();
+    }
     ASSERT_TRUE(openBulletin(*t));
     expectToldUntilAKey(*t, c.message);
     EXPECT_FALSE(fs::exists(s / "LPT1"));
@@ -125,8 +133,10 @@ const UnusablePrinter unusablePrinters[] = {
      ">&2; exit 1\"",
      "Printer command sh failed: exit status 1: lp: l\u2019imprimante \u00e9tait absente"},
     {"QuoteLeftOpen", "|lp -t \"Staff",
-     "Cannot start printer command lp -t \"Staff: a quote is "
-     "not closed"},
+     "Cannot start printer command lp -t \"Staff: a quote is not closed",
+     "QUILLORY_PRINTER=|lp -t \"Staff is not understood: a quote is not closed"},
+    {"NothingAfterTheBar", "|", "No printer command after |: set QUILLORY_PRINTER",
+     "QUILLORY_PRINTER=| is not understood: no command after |"},
     {"FifoWithoutReader", "fifo", "Cannot open printer fifo: no program is reading it"},
 };
 

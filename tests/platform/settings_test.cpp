@@ -118,6 +118,10 @@ TEST(Settings, AValueNotUnderstoodIsNamedOnceAndTheDefaultStays)
     auto today = [](std::int32_t d) {
         return [d](const platform::Settings& s) { return s.today == d; };
     };
+    // The setting is kept as it is either way: printing reads it and says what is wrong.
+    auto printer = [](const platform::Settings& s) {
+        return s.printer == std::getenv("QUILLORY_PRINTER");
+    };
     const Case cases[] = {
         {"QUILLORY_CHARSET", "cp437", "", charset(Charset::Cp437)},
         {"QUILLORY_CHARSET", "CP437", "", charset(Charset::Cp437)},
@@ -176,10 +180,19 @@ TEST(Settings, AValueNotUnderstoodIsNamedOnceAndTheDefaultStays)
         {"QUILLORY_PRINTER_TIMEOUT_MS", "3s",
          "QUILLORY_PRINTER_TIMEOUT_MS=3s is not understood: 10000 ms is used",
          [](const platform::Settings& s) { return s.printerTimeoutMs == 10000; }},
+        // A printer command that cannot be read is named at start; printing says why again.
+        {"QUILLORY_PRINTER", "|lp -t \"Staff notice\" 'a b' c\\ d", "", printer},
+        {"QUILLORY_PRINTER", "/dev/usb/lp0", "", printer},
+        {"QUILLORY_PRINTER", "|lp -t \"Staff",
+         "QUILLORY_PRINTER=|lp -t \"Staff is not understood: a quote is not closed", printer},
+        {"QUILLORY_PRINTER", "|lp 'it",
+         "QUILLORY_PRINTER=|lp 'it is not understood: a quote is not closed", printer},
+        {"QUILLORY_PRINTER", "| \t",
+         "QUILLORY_PRINTER=| \\x09 is not understood: no command after |", printer},
     };
     for (const Case& c : cases) {
         for (const char* name : {"QUILLORY_CHARSET", "QUILLORY_TODAY", "QUILLORY_TABS", "ESCDELAY",
-                                 "QUILLORY_PRINTER_TIMEOUT_MS"})
+                                 "QUILLORY_PRINTER_TIMEOUT_MS", "QUILLORY_PRINTER"})
             Environment::set(name, nullptr);
         Environment::set(c.name, c.value);
         const platform::Settings s = platform::Settings::fromEnvironment();
