@@ -11,9 +11,10 @@
 //               3: no auto margins), bit 5 left and right margins, bit 6 relative moves and
 //               counted scrolls, bit 7 styles without colours (attributes alone)
 //   byte 3      bit 0 no scrolling region, bit 1 no column move, bit 2 SGR colours (else
-//               made-up ones), bit 3 no counted scrolls, bit 4 the margins are confirmed
-//               only at the first operation 7 (as the terminal's answer comes late); bits 5-7
-//               the palette's first style
+//               made-up ones), bit 3 no counted scrolls, bit 4 the margins and the repeat
+//               are confirmed only at the first operation 7 (as the terminal's answer comes
+//               late), bits 5-6 the palette's first style, bit 7 the terminal repeats the last
+//               character (REP, ESC [ n b: with SGR colours only)
 // Then, operation by operation (the low three bits of its byte; missing bytes read as 0):
 //   0 x y n c       a run of n cells alike (c: glyph and palette style, as below)
 //   1 x y n c...    n cells of text, each of its own
@@ -253,6 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     term.unicode = t.codes.unicode;
     term.backColorErase = t.codes.backColorErase;
     term.lastColumn = t.last;
+    term.repeats = (variant & 0x84) == 0x84;
     term.rendition = [styles = t.codes.styles](std::uint8_t a) {
         return test::Rendition{styles[a].fgColour, styles[a].bgColour, styles[a].flags};
     };
@@ -261,8 +263,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (t.codes.glyphAlt[g])
             term.altGlyphs[t.codes.glyphs[g].view()[0]] = static_cast<Glyph>(g);
     platform::ScreenWriter writer(std::move(t.codes));
-    bool confirmMargins = t.margins;
+    bool confirmMargins = t.margins, confirmRepeat = term.repeats;
     auto confirm = [&] {
+        if (confirmRepeat)
+            writer.useRepeat([](int n) { return "\x1b[" + std::to_string(n) + "b"; });
+        confirmRepeat = false;
         if (!confirmMargins)
             return;
         confirmMargins = false;
@@ -281,7 +286,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int i = 0; i < 4; ++i)
             palette[i] = static_cast<std::uint8_t>(s * 37 + i * 0x29 + (i == 3 ? 0x80 : 0));
     };
-    setPalette(variant >> 5);
+    setPalette((variant >> 5) & 3);
     auto cellOf = [&](int c) { return std::pair{pool[c & 15], palette[(c >> 4) & 3]}; };
 
     ScreenBuffer screen(w, h), before;
