@@ -113,26 +113,17 @@ Terminal terminalOf(int kind, int variant)
     const bool region = !(variant & 1) && t.last != LastColumn::Wraps;
     t.region = region;
     t.margins = (kind & 0x20) != 0 && region;
-    if (kind & 0x40) {
-        auto counted = [](char final) {
-            return [final](int n) {
-                return n == 1 ? std::string("\x1b[") + final : "\x1b[" + std::to_string(n) + final;
-            };
-        };
-        c.cursorUp = counted('A');
-        c.cursorDown = counted('B');
-        c.cursorRight = counted('C');
-        c.cursorLeft = "\b";
-        c.carriageReturn = "\r";
-        c.cursorDownOne = "\n";
-        c.scrollUp = counted('S');
-        c.scrollDown = counted('T');
-    } else {
-        c.cursorUp = c.cursorDown = c.cursorRight = c.scrollUp = c.scrollDown = nullptr;
-        c.cursorLeft.clear();
-        c.carriageReturn.clear();
-        c.cursorDownOne.clear();
-    }
+    // The relative moves and counted scrolls are those of the SGR-coloured codes.
+    const TerminalCodes moves = test::ansiCodes();
+    const bool relative = (kind & 0x40) != 0;
+    c.cursorUp = relative ? moves.cursorUp : nullptr;
+    c.cursorDown = relative ? moves.cursorDown : nullptr;
+    c.cursorRight = relative ? moves.cursorRight : nullptr;
+    c.scrollUp = relative ? moves.scrollUp : nullptr;
+    c.scrollDown = relative ? moves.scrollDown : nullptr;
+    c.cursorLeft = relative ? moves.cursorLeft : "";
+    c.carriageReturn = relative ? moves.carriageReturn : "";
+    c.cursorDownOne = relative ? moves.cursorDownOne : "";
     if (variant & 8)
         c.scrollUp = c.scrollDown = nullptr;
     if (!region) {
