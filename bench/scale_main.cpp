@@ -190,24 +190,30 @@ PrintFigure printing(std::size_t bytes, int runs)
     const BulletinText bulletin{name, name, {}, {}, {}};
 
     // The reading end is opened here, without waiting for a writer, and handed to `cat`: the
-    // printer's open does not wait for a reader, so one must exist before it runs.
+    // printer's open does not wait for a reader, so one must exist before it runs. A FIFO that
+    // no writer holds reads as its end, so a writing end is held here too until the copy is
+    // through: else `cat` could end before the writer under test opens the FIFO, which then
+    // has no reader (the printer's open fails at once, a blocking open waits for ever).
     auto withReader = [&](const std::function<void()>& write) {
         int in = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (in < 0 || ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK) != 0)
+        int hold = in < 0 ? -1 : ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (hold < 0 || ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK) != 0)
             die("cannot open the FIFO");
         pid_t reader = spawn({"cat"}, in, -1);
         ::close(in);
         auto t0 = Clock::now();
         write();
+        ::close(hold);  // `cat` sees the end once the writer has closed the FIFO too
         reap(reader);
         return msSince(t0);
     };
     auto printOnce = [&] { return withReader([&bulletin] { printFile(bulletin); }); };
     auto catOnce = [&] {
         return withReader([&] {
-            int w = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-            if (w < 0)
-                die("cannot open the FIFO for writing");
+            // Without waiting: a reader that has gone is an error, not a hang.
+            int w = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (w < 0 || ::fcntl(w, F_SETFL, ::fcntl(w, F_GETFL) & ~O_NONBLOCK) != 0)
+                die("cannot open the FIFO for writing: " + std::string(std::strerror(errno)));
             pid_t writer = spawn({"cat", name}, -1, w);
             ::close(w);
             reap(writer);
