@@ -20,8 +20,9 @@ constexpr int readWaitMs = 100;
 // How often the keyboard is looked at while a printer command finishes its job.
 constexpr int commandWaitMs = 50;
 
-// A command speaks in the user's locale: its words show as UTF-8 where they are valid UTF-8
-// with a multi-byte character (the rule of auto), else a byte a glyph as the program's own.
+// The printer's setting and what a command says are in the user's locale: they show as
+// UTF-8 where they are valid UTF-8 with a multi-byte character (the rule of auto), else a
+// byte a glyph as the program's own texts.
 std::vector<platform::Glyph> messageGlyphs(const std::string& text)
 {
     platform::Utf8Sniffer sniffer;
@@ -81,7 +82,7 @@ int printFile(const BulletinText& bulletin)
     const std::string problem =
         printer.open(platform::settings(), source ? &*source : nullptr, bulletin.title);
     if (!problem.empty()) {
-        systemMessageLine(problem.c_str());
+        systemMessageLine(messageGlyphs(problem));
         return 0;
     }
     // A copy that takes long (a slow printer, a source that never ends) can be cancelled.

@@ -120,6 +120,9 @@ const UnusablePrinter unusablePrinters[] = {
     {"NoPrinterAtAll", "", "No printer: set QUILLORY_PRINTER"},
     {"PathThatCannotBeOpened", "no/such/dir/out.prn",
      "Cannot open printer no/such/dir/out.prn: No such file or directory"},
+    // A path in UTF-8, as the user's locale writes it, shows as written.
+    {"PathInTheUsersLanguage", "no/such/dossier/imprim\u00e9.prn",
+     "Cannot open printer no/such/dossier/imprim\u00e9.prn: No such file or directory"},
     {"CommandThatCannotStart", "|/no/such/prog",
      "Cannot start printer command /no/such/prog: No such file or directory"},
     {"CommandThatFails", "|false", "Printer command false failed: exit status 1"},
