@@ -137,14 +137,25 @@ void systemMessageLine(std::span<const platform::Glyph> message)
     app->paintScreen();
     // A message wider than the row loses its middle, not its end: what went wrong is said
     // first and why last, and a long path between them is what can be spared. It is cut
-    // for the width of the moment, again after every change of size.
+    // for the width of the moment, again after every change of size, by cells (a wide
+    // character takes two).
     auto show = [message, t] {
+        auto cells = [](platform::Glyph g) { return platform::isWide(g) ? 2 : 1; };
         std::vector<platform::Glyph> text(message.begin(), message.end());
-        const std::size_t room = static_cast<std::size_t>(std::max(t->width() - 2, 3));
-        if (text.size() > room) {
-            const std::size_t head = (room - 3) / 2;
+        const int room = std::max(t->width() - 2, 3);
+        int total = 0;
+        for (platform::Glyph g : text)
+            total += cells(g);
+        if (total > room) {
+            std::size_t head = 0;
+            int kept = 0;
+            while (head < text.size() && kept + cells(text[head]) <= (room - 3) / 2)
+                kept += cells(text[head++]);
+            std::size_t tail = text.size();
+            for (int left = room - 3 - kept; tail > head && cells(text[tail - 1]) <= left; --tail)
+                left -= cells(text[tail - 1]);
             text.erase(text.begin() + static_cast<std::ptrdiff_t>(head),
-                       text.end() - static_cast<std::ptrdiff_t>(room - 3 - head));
+                       text.begin() + static_cast<std::ptrdiff_t>(tail));
             text.insert(text.begin() + static_cast<std::ptrdiff_t>(head), 3, '.');
         }
         showLine(text, nullptr, 0, faultLooks());

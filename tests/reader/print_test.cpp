@@ -269,6 +269,34 @@ TEST(Print, AShortenedMessageFollowsTheTerminalsWidth)
     EXPECT_EQ(h.driver().stepsLeft(), 0u);
 }
 
+// Wide characters take two cells: a message cut to the row's width is cut by its cells, so
+// that its end, the reason, still shows.
+TEST(Print, AShortenedMessageOfWideCharactersKeepsItsEnd)
+{
+    ScratchDir dir;
+    HeadlessApp h;
+    dir.write("b.txt", "short\n");
+    ScopedSettings settings([&](platform::Settings& s) {
+        s.printer = "印刷機/印刷機/印刷機/印刷機/"
+                    "印刷機/印刷機/印刷機/印刷機/"
+                    "印刷機.prn";
+        s.searchPath = dir.path();
+    });
+    const BulletinText bulletin = bulletinFrom("b.txt");
+    bool shown = false;
+    h.driver()
+        .check([&shown](const platform::HeadlessDriver& d) {
+            shown = true;
+            // 1 blank, 36 cells of the start, "...", the last 38 cells, 2 blanks.
+            EXPECT_EQ(glyphText(d, 0, 24, 80), " Cannot open printer 印刷機/印刷機/印"
+                                               ".../印刷機.prn: No such file or directory  ");
+        })
+        .key('x');
+    EXPECT_EQ(printFile(bulletin), 0);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(h.driver().stepsLeft(), 0u);
+}
+
 // The bottom row while a long print runs.
 void expectPrintingLine(const platform::HeadlessDriver& d)
 {
