@@ -77,6 +77,8 @@ private:
     void writeStrips(const ScreenBuffer& next);
     void writeRowsLeft(const ScreenBuffer& next);
     void writeByStyle(const ScreenBuffer& next);
+    bool changedStyles(const ScreenBuffer& next, std::size_t most, bool& inForce,
+                       std::size_t& switches);
     bool writeShorterOrder(const ScreenBuffer& next);
     void writeTryingScroll(const ScreenBuffer& next, const Scroll& s);
 

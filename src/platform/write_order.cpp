@@ -192,31 +192,41 @@ void ScreenWriter::writeByStyle(const ScreenBuffer& next)
     writeRowsLeft(next);
 }
 
-// Row by row, changes in several styles switch colours back and forth on every row: a list's
-// titles whose digits change beside its bar and a scroll bar's thumb. A small update with
-// changes in a few styles is also written style by style (the style in force first, the
-// others in each order), and the cheapest of these and the row by row writing goes out.
-bool ScreenWriter::writeShorterOrder(const ScreenBuffer& next)
+namespace {
+
+// The orders of n items, one after the other in `orders`: every permutation where `all`, else
+// only the first.
+void ordersOf(std::size_t n, bool all, std::vector<std::uint8_t>& orders)
 {
-    constexpr int kMaxStyles = 6;
-    constexpr std::size_t kPermutedStyles = 3;
-    constexpr int kFewCells = 128;
-    constexpr std::size_t kSwitchGuess = 10;  // colours and a move in bytes, roughly
-    const int w = next.width(), h = next.height();
+    orders.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        orders[i] = static_cast<std::uint8_t>(i);
+    while (all) {
+        const std::size_t at = orders.size() - n;
+        orders.resize(at + 2 * n);
+        std::copy_n(orders.begin() + static_cast<std::ptrdiff_t>(at), n,
+                    orders.begin() + static_cast<std::ptrdiff_t>(at + n));
+        if (!std::next_permutation(orders.end() - static_cast<std::ptrdiff_t>(n), orders.end())) {
+            orders.resize(at + n);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+// The styles of the changed cells into trialStyles_, in the order they first come but the
+// style in force first (`inForce`: it is among them); false where they are more than
+// `most`. `switches`: the changes of style that writing row by row makes.
+bool ScreenWriter::changedStyles(const ScreenBuffer& next, std::size_t most, bool& inForce,
+                                 std::size_t& switches)
+{
     const int style = term_.state().style;
-    // The styles of the last update that were weighed: what changed then mostly changes again.
-    lastStyles_.swap(trialFirst_);
-    trialFirst_.clear();
-    if (changes_.count < 2 || !term_.codes().cursorDown)
-        return false;
-    const int cells = changes_.cells(kTrialCells, shown_);
-    if (cells < 0)
-        return false;
     trialStyles_.clear();
-    bool inForce = false;
-    std::size_t switches = 0;  // changes of style, written row by row
+    inForce = false;
+    switches = 0;
     int last = style;
-    for (int y = 0; y < h; ++y) {
+    for (int y = 0; y < next.height(); ++y) {
         if (changes_.shown(y))
             continue;
         const ScreenChanges::Row& row = changes_.rows[static_cast<std::size_t>(y)];
@@ -229,18 +239,41 @@ bool ScreenWriter::writeShorterOrder(const ScreenBuffer& next)
             last = attr;
             if (std::find(trialStyles_.begin(), trialStyles_.end(), attr) != trialStyles_.end())
                 continue;
-            if (static_cast<int>(trialStyles_.size()) == kMaxStyles)
+            if (trialStyles_.size() == most)
                 return false;
             trialStyles_.push_back(attr);
             inForce = inForce || attr == style;
         }
     }
-    // The style in force first; after it the others in each order when they are few (where
-    // the cursor ends up decides the moves), else in the order they first appear.
     if (inForce) {
         const auto found = std::find(trialStyles_.begin(), trialStyles_.end(), style);
         std::rotate(trialStyles_.begin(), found, found + 1);
     }
+    return true;
+}
+
+// Row by row, changes in several styles switch colours back and forth on every row: a list's
+// titles whose digits change beside its bar and a scroll bar's thumb. A small update with
+// changes in a few styles is also written style by style (the style in force first, the
+// others in each order when they are few, since where the cursor ends up decides the moves;
+// else in the order they first come), and the cheapest of these and the row by row writing
+// goes out.
+bool ScreenWriter::writeShorterOrder(const ScreenBuffer& next)
+{
+    constexpr std::size_t kMaxStyles = 6;
+    constexpr std::size_t kPermutedStyles = 3;
+    constexpr int kFewCells = 128;
+    constexpr std::size_t kSwitchGuess = 10;  // colours and a move in bytes, roughly
+    // The styles of the last update that were weighed: what changed then mostly changes again.
+    lastStyles_.swap(trialFirst_);
+    trialFirst_.clear();
+    if (changes_.count < 2 || !term_.codes().cursorDown)
+        return false;
+    const int cells = changes_.cells(kTrialCells, shown_);
+    bool inForce = false;
+    std::size_t switches = 0;
+    if (cells < 0 || !changedStyles(next, kMaxStyles, inForce, switches))
+        return false;
     trialFirst_ = trialStyles_;
     // Where each style's changes come one after the other row by row, the orders differ only
     // in the moves between them and in where the writing ends, which counts only on small
@@ -248,33 +281,18 @@ bool ScreenWriter::writeShorterOrder(const ScreenBuffer& next)
     if (trialStyles_.size() < 2 || (switches <= trialStyles_.size() && cells > kFewCells))
         return false;
     const std::size_t fixed = inForce ? 1 : 0;
-    const std::size_t others = trialStyles_.size() - fixed;
-    // The orders of the others, one after the other: each a permutation of the one before.
-    trialOrders_.resize(others);
-    for (std::size_t i = 0; i < others; ++i)
-        trialOrders_[i] = static_cast<std::uint8_t>(i);
-    while (others <= kPermutedStyles) {
-        const std::size_t at = trialOrders_.size() - others;
-        trialOrders_.resize(at + 2 * others);
-        std::copy_n(trialOrders_.begin() + static_cast<std::ptrdiff_t>(at), others,
-                    trialOrders_.begin() + static_cast<std::ptrdiff_t>(at + others));
-        if (!std::next_permutation(trialOrders_.end() - static_cast<std::ptrdiff_t>(others),
-                                   trialOrders_.end())) {
-            trialOrders_.resize(at + others);
-            break;
-        }
-    }
-    // others >= 1: at least two styles are tried, and one at most is fixed.
+    const std::size_t others = trialStyles_.size() - fixed;  // at least one
+    ordersOf(others, others <= kPermutedStyles, trialOrders_);
     const int orders =
         static_cast<int>(trialOrders_.size() / others);  // NOLINT(clang-analyzer-core.DivideZero)
 
     // Writing a row stays within its changed columns, but for the right half of a wide
     // character just past them.
     takeSnapshot(trial_);
-    for (int y = 0; y < h; ++y)
+    for (int y = 0; y < next.height(); ++y)
         if (!changes_.shown(y)) {
             const ScreenChanges::Row& row = changes_.rows[static_cast<std::size_t>(y)];
-            keepSpan(trial_, y, row.first, std::min(row.last + 2, w) - row.first);
+            keepSpan(trial_, y, row.first, std::min(row.last + 2, next.width()) - row.first);
         }
     const std::size_t startSize = term_.bytes().size();
     // An order that ends in a style the last update did not change leaves the next update a
