@@ -291,6 +291,47 @@ Scroll ScrollChoice::searched(const TerminalCodes& codes, const ScreenBuffer& ne
     return best;
 }
 
+// The columns lo..hi + 1 of rows top..bottom that match k rows away more often than in place,
+// and those beside them that change as much either way (a digit that changes on one row
+// only); {-1, -1}: none.
+std::pair<int, int> ScrollChoice::movingColumns(int k, int top, int bottom, int lo, int hi,
+                                                const ScreenBuffer& next, const ShownScreen& shown)
+{
+    const int w = next.width();
+    bandColumns_.clear();
+    int left = -1, right = -1;
+    for (int x = lo; x <= hi + 1 && x < w; ++x) {
+        int inPlace = 0, shifted = 0;
+        for (int y = top; y <= bottom; ++y) {
+            const Cell c = next.at(x, y);
+            inPlace += !(c == shown.at(x, y));
+            if (y + k >= top && y + k <= bottom)
+                shifted += !(c == shown.at(x, y + k));
+        }
+        bandColumns_.push_back({inPlace, shifted});
+        if (shifted < inPlace) {
+            left = left < 0 ? x : left;
+            right = x;
+        }
+    }
+    if (left < 0)
+        return {-1, -1};
+    auto column = [&](int x) { return bandColumns_[static_cast<std::size_t>(x - lo)]; };
+    while (left > lo && column(left - 1).first > 0 &&
+           column(left - 1).second <= column(left - 1).first)
+        --left;
+    while (right < hi && column(right + 1).first > 0 &&
+           column(right + 1).second <= column(right + 1).first)
+        ++right;
+    // Writing on the right margin leaves the cursor waiting to wrap, where no move from it
+    // can be trusted: a column that needs nothing either way goes inside.
+    if (right + 1 < w && right + 1 - lo < static_cast<int>(bandColumns_.size()) &&
+        column(right + 1).first == 0 && column(right + 1).second <= 1)
+        ++right;
+    twoColumnsAtLeast(left, right, w);
+    return {left, right};
+}
+
 // A list whose titles differ only in a few columns (their numbers) changes one or two cells
 // on every row when it scrolls, and whole rows do not match shifted. The columns may: those
 // whose cells match one row away more often than in place, over the rows that changed, can
@@ -328,39 +369,10 @@ std::optional<Scroll> ScrollChoice::band(const TerminalCodes& codes, const Scrol
         return std::nullopt;
     Scroll best;
     for (const int k : {1, -1}) {
-        // The columns that match shifted more often than in place, and those beside them that
-        // change as much either way (a digit that changes on one row only).
-        bandColumns_.clear();
-        int left = -1, right = -1;
-        for (int x = lo; x <= hi + 1 && x < w; ++x) {
-            int inPlace = 0, shifted = 0;
-            for (int y = top; y <= bottom; ++y) {
-                const Cell c = next.at(x, y);
-                inPlace += !(c == shown.at(x, y));
-                if (y + k >= top && y + k <= bottom)
-                    shifted += !(c == shown.at(x, y + k));
-            }
-            bandColumns_.push_back({inPlace, shifted});
-            if (shifted < inPlace) {
-                left = left < 0 ? x : left;
-                right = x;
-            }
-        }
+        int left = 0, right = 0;
+        std::tie(left, right) = movingColumns(k, top, bottom, lo, hi, next, shown);
         if (left < 0)
             continue;
-        auto column = [&](int x) { return bandColumns_[static_cast<std::size_t>(x - lo)]; };
-        while (left > lo && column(left - 1).first > 0 &&
-               column(left - 1).second <= column(left - 1).first)
-            --left;
-        while (right < hi && column(right + 1).first > 0 &&
-               column(right + 1).second <= column(right + 1).first)
-            ++right;
-        // Writing on the right margin leaves the cursor waiting to wrap, where no move from it
-        // can be trusted: a column that needs nothing either way goes inside.
-        if (right + 1 < w && right + 1 - lo < static_cast<int>(bandColumns_.size()) &&
-            column(right + 1).first == 0 && column(right + 1).second <= 1)
-            ++right;
-        twoColumnsAtLeast(left, right, w);
         // The last scroll's margins, where they hold these columns and a few more: setting
         // margins again costs more than the cells.
         if (p.left >= 0 && p.shift == k && p.left <= left && p.right >= right &&

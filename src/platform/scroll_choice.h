@@ -46,6 +46,8 @@ public:
                        const ShownScreen& shown);
 
 private:
+    std::pair<int, int> movingColumns(int k, int top, int bottom, int lo, int hi,
+                                      const ScreenBuffer& next, const ShownScreen& shown);
     std::pair<bool, bool> markBeside(const Scroll& p, int left, int right, const ScreenBuffer& next,
                                      const ShownScreen& shown, const ScreenChanges& changes);
     std::optional<Scroll> weigh(const TerminalCodes& codes, const Scroll& p, int left, int right,
