@@ -96,6 +96,76 @@ int ScreenWriter::repeatRun(const ScreenBuffer& next, int y, int x, int last,
     return same;
 }
 
+// From (y, x), which differs: the changed cells up to `last` or the next cell shown already.
+// Returns the column after them.
+template <class Differs>
+int ScreenWriter::writeChanged(const ScreenBuffer& next, int y, int x, int last, bool stale,
+                               int only, const Differs& differs)
+{
+    const bool unicode = term_.codes().unicode;
+    while (x < last && differs(x)) {
+        // Cells that continue the run go out together, without the rest of putCell; a blank
+        // is left to the erasing of runs of blanks below.
+        const Cell first = next.at(x, y);
+        const bool blanks = first.ch == ' ' && x + 1 < last && next.at(x + 1, y) == first;
+        if (!blanks && term_.continuesRun(first, y, x)) {
+            const int repeated = repeatRun(next, y, x, last, differs);
+            x = repeated > 0 ? x + repeated
+                             : term_.putRun(&next.at(0, y), &shown_.at(0, y), x, last, stale, only);
+            continue;
+        }
+        Cell c = next.at(x, y);
+        const bool wide = unicode && isWide(c.ch);
+        // A wide character whose right half would be the cell never written shows as a blank.
+        if (wide && x + 1 >= last)
+            c.ch = ' ';
+        if (!wide) {
+            const int erased = eraseBlanks(next, y, x, last, differs);
+            if (erased > 0) {
+                x += erased;
+                continue;
+            }
+            const int repeated = repeatRun(next, y, x, last, differs);
+            if (repeated > 0) {
+                x += repeated;
+                continue;
+            }
+        }
+        putCell(c, y, x);
+        ++x;
+        if (wide && x < last) {
+            shown_.at(x, y) = next.at(x, y);
+            ++x;
+        }
+    }
+    return x;
+}
+
+// From x, where a run of changed cells ended: the cells shown already up to the next change,
+// rewritten where they are in the style in force and that is cheaper than moving past them.
+// Returns the column after them; x where they are not written.
+template <class Differs>
+int ScreenWriter::writeGap(const ScreenBuffer& next, int y, int x, int last, const Differs& differs)
+{
+    int gapEnd = x;
+    std::size_t gapBytes = 0;
+    bool sameStyle = true;
+    const TerminalState& state = term_.state();
+    while (gapEnd < last && !differs(gapEnd)) {
+        const Cell& c = next.at(gapEnd, y);
+        sameStyle = sameStyle && static_cast<int>(c.attr) == state.style &&
+                    term_.glyphAlt(c.ch) == state.alt;
+        gapBytes += term_.glyphBytes(c.ch).size();
+        ++gapEnd;
+    }
+    if (gapEnd >= last || !sameStyle || state.cursorX != x ||
+        (gapBytes > term_.shortestMove() && gapBytes > term_.moveCost(y, gapEnd)))
+        return x;
+    for (; x < gapEnd; ++x)
+        putCell(next.at(x, y), y, x);
+    return x;
+}
+
 void ScreenWriter::writeRow(const ScreenBuffer& next, int y, int only)
 {
     const TerminalCodes& codes = term_.codes();
@@ -122,59 +192,11 @@ void ScreenWriter::writeRow(const ScreenBuffer& next, int y, int only)
         // Write the changed run; carry on over a short unchanged gap when rewriting it in the
         // style in force is cheaper than moving past it.
         for (;;) {
-            while (x < last && differs(x)) {
-                // Cells that continue the run go out together, without the rest of putCell; a
-                // blank is left to the erasing of runs of blanks below.
-                const Cell first = next.at(x, y);
-                const bool blanks = first.ch == ' ' && x + 1 < last && next.at(x + 1, y) == first;
-                if (!blanks && term_.continuesRun(first, y, x)) {
-                    const int repeated = repeatRun(next, y, x, last, differs);
-                    x = repeated > 0
-                            ? x + repeated
-                            : term_.putRun(&next.at(0, y), &shown_.at(0, y), x, last, stale, only);
-                    continue;
-                }
-                Cell c = next.at(x, y);
-                const bool wide = codes.unicode && isWide(c.ch);
-                // A wide character whose right half would be the cell never written shows
-                // as a blank.
-                if (wide && x + 1 >= last)
-                    c.ch = ' ';
-                if (!wide) {
-                    const int erased = eraseBlanks(next, y, x, last, differs);
-                    if (erased > 0) {
-                        x += erased;
-                        continue;
-                    }
-                    const int repeated = repeatRun(next, y, x, last, differs);
-                    if (repeated > 0) {
-                        x += repeated;
-                        continue;
-                    }
-                }
-                putCell(c, y, x);
-                ++x;
-                if (wide && x < last) {
-                    shown_.at(x, y) = next.at(x, y);
-                    ++x;
-                }
-            }
-            int gapEnd = x;
-            std::size_t gapBytes = 0;
-            bool sameStyle = true;
-            const TerminalState& state = term_.state();
-            while (gapEnd < last && !differs(gapEnd)) {
-                const Cell& c = next.at(gapEnd, y);
-                sameStyle = sameStyle && static_cast<int>(c.attr) == state.style &&
-                            term_.glyphAlt(c.ch) == state.alt;
-                gapBytes += term_.glyphBytes(c.ch).size();
-                ++gapEnd;
-            }
-            if (gapEnd >= last || !sameStyle || state.cursorX != x ||
-                (gapBytes > term_.shortestMove() && gapBytes > term_.moveCost(y, gapEnd)))
+            x = writeChanged(next, y, x, last, stale, only, differs);
+            const int after = writeGap(next, y, x, last, differs);
+            if (after == x)
                 break;
-            for (; x < gapEnd; ++x)
-                putCell(next.at(x, y), y, x);
+            x = after;
         }
     }
     if (only >= 0)

@@ -68,6 +68,11 @@ private:
     int eraseBlanks(const ScreenBuffer& next, int y, int x, int last, const Differs& differs);
     template <class Differs>
     int repeatRun(const ScreenBuffer& next, int y, int x, int last, const Differs& differs);
+    template <class Differs>
+    int writeChanged(const ScreenBuffer& next, int y, int x, int last, bool stale, int only,
+                     const Differs& differs);
+    template <class Differs>
+    int writeGap(const ScreenBuffer& next, int y, int x, int last, const Differs& differs);
     void putCell(Cell c, int y, int x);
 
     // The order of writing (write_order.cpp).
