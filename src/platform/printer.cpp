@@ -8,15 +8,16 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <optional>
+#include <poll.h>
 #include <spawn.h>
 #include <string_view>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,9 +107,10 @@ void disarmWriteTimer(timer_t id)
 // Writes what the descriptor takes, waiting at most timeoutMs for it to take anything and
 // asking `check` (when given) every tenth of a second meanwhile. Returns the bytes written,
 // or -1 with `err` set: ETIMEDOUT when nothing went for that long, ECANCELED when the check
-// said so.
+// said so. A command's standard error (`errors`, when given) is read while the write waits.
 ssize_t boundedWrite(int fd, const unsigned char* data, std::size_t n, const timer_t* timer,
-                     int timeoutMs, const std::function<bool()>& check, int& err)
+                     int timeoutMs, const std::function<bool()>& check, int& err,
+                     CommandErrors* errors)
 {
     constexpr long long checkEveryMs = 100;
     const long long deadline = monotonicMs() + timeoutMs;
@@ -136,7 +138,10 @@ ssize_t boundedWrite(int fd, const unsigned char* data, std::size_t n, const tim
             err = ECANCELED;
             return -1;
         }
-        if (err == EAGAIN) {
+        if (err == EAGAIN && errors) {
+            // A command's input: it may be waiting for its standard error to be read.
+            errors->waitWritable(fd, static_cast<int>(std::min(left, checkEveryMs)));
+        } else if (err == EAGAIN) {
             // A descriptor left non-blocking: wait a little instead of spinning.
             timespec pause{0, 5 * 1000000L};
             ::nanosleep(&pause, nullptr);
@@ -144,22 +149,34 @@ ssize_t boundedWrite(int fd, const unsigned char* data, std::size_t n, const tim
     }
 }
 
-// Commands that were left running when their copy was cancelled. A SIGCHLD handler reaps
-// these (and no other child) as they end, so that none stays behind as a zombie.
+// Commands that were left running when their copy was cancelled, each with the read end of
+// its standard error's pipe (or none). A SIGCHLD handler reaps these (and no other child) as
+// they end, so that none stays behind as a zombie, and closes the pipe then. The pipe is no
+// longer read: a command that goes on writing to it waits once it is full, and takes no more
+// memory. A slot holds both in one word, so that the handler never sees half of one.
 constexpr int maxAbandoned = 64;
-std::atomic<pid_t> abandoned[maxAbandoned];
+std::atomic<std::uint64_t> abandoned[maxAbandoned];
+
+std::uint64_t abandonedSlot(pid_t pid, int errors)
+{
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(pid)) << 32 |
+           static_cast<std::uint32_t>(errors + 1);
+}
 
 void reapAbandoned()
 {
     const int savedErrno = errno;
-    for (std::atomic<pid_t>& slot : abandoned) {
-        pid_t pid = slot.load();
-        if (pid <= 0)
+    for (std::atomic<std::uint64_t>& slot : abandoned) {
+        std::uint64_t value = slot.load();
+        if (value == 0)
             continue;
+        const auto pid = static_cast<pid_t>(value >> 32);
+        const int errors = static_cast<int>(value & 0xFFFFFFFFu) - 1;
         int status = 0;
         pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid || (r < 0 && errno == ECHILD))
-            slot.compare_exchange_strong(pid, 0);
+        if ((r == pid || (r < 0 && errno == ECHILD)) && slot.compare_exchange_strong(value, 0) &&
+            errors >= 0)
+            ::close(errors);
     }
     errno = savedErrno;
 }
@@ -202,8 +219,9 @@ bool namesDosDevice(const std::string& path)
 bool fromSetting(const Settings& s) { return !s.printer.empty() && !namesDosDevice(s.printer); }
 
 // Starts the command without a shell, its standard input reading from `fd`, its output going
-// to /dev/null and its errors to `errors` (a file of the program's own), so that nothing
-// reaches the screen. Returns 0, or the reason it could not be started as an error number.
+// to /dev/null and its errors to `errors` (a pipe's write end, read by the program), so that
+// nothing reaches the screen. The program's end of the input is non-blocking, so that a write
+// to it can wait for the command while its standard error is read. Returns 0, or the reason it could not be started as an error number.
 int spawnCommand(std::vector<std::string> words, const std::string& searchPath, int errors, int& fd,
                  pid_t& child)
 {
@@ -263,6 +281,7 @@ int spawnCommand(std::vector<std::string> words, const std::string& searchPath, 
         child = -1;
         return rc;
     }
+    ::fcntl(fds[1], F_SETFL, ::fcntl(fds[1], F_GETFL) | O_NONBLOCK);
     fd = fds[1];
     return 0;
 }
@@ -288,19 +307,68 @@ int openPath(const std::string& path, int& fd)
     return 0;
 }
 
-// The last line with text in the file, its control characters as blanks; at most the file's
-// last 4 KiB are looked at.
-std::string lastLine(int fd)
+}  // namespace
+
+void CommandErrors::start(int fd)
 {
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size <= 0)
-        return "";
-    char tail[4096];
-    const off_t from = std::max<off_t>(0, st.st_size - static_cast<off_t>(sizeof tail));
-    const ssize_t n = ::pread(fd, tail, sizeof tail, from);
-    if (n <= 0)
-        return "";
-    std::string_view text(tail, static_cast<std::size_t>(n));
+    stop();
+    tail_.clear();
+    fd_ = fd;
+    if (fd_ >= 0)
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
+}
+
+void CommandErrors::drain()
+{
+    char block[16384];
+    while (fd_ >= 0) {
+        const ssize_t n = ::read(fd_, block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN)
+            return;
+        if (n <= 0) {
+            stop();
+            return;
+        }
+        const auto got = static_cast<std::size_t>(n);
+        if (got >= kept) {
+            tail_.assign(block + got - kept, kept);
+        } else {
+            tail_.append(block, got);
+            if (tail_.size() > kept)
+                tail_.erase(0, tail_.size() - kept);
+        }
+    }
+}
+
+void CommandErrors::waitWritable(int fd, int timeoutMs)
+{
+    const long long deadline = monotonicMs() + timeoutMs;
+    for (;;) {
+        const long long left = deadline - monotonicMs();
+        pollfd fds[2] = {{fd, POLLOUT, 0}, {fd_, POLLIN, 0}};
+        const int ready = ::poll(fds, fd_ >= 0 ? 2 : 1, static_cast<int>(std::max(0LL, left)));
+        if (fd_ >= 0 && fds[1].revents != 0)
+            drain();
+        if (ready <= 0 || fds[0].revents != 0 || left <= 0)
+            return;
+    }
+}
+
+int CommandErrors::release() { return std::exchange(fd_, -1); }
+
+void CommandErrors::stop()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+// At most the last 4 KiB that the command wrote are looked at.
+std::string CommandErrors::lastLine() const
+{
+    std::string_view text(tail_);
     for (;;) {
         const std::size_t end = text.find_last_not_of(" \t\r\n");
         if (end == std::string_view::npos)
@@ -320,6 +388,8 @@ std::string lastLine(int fd)
         return out;
     }
 }
+
+namespace {
 
 // Why the path could not be opened, in the user's words where the system's say little.
 std::string openFault(const std::string& path, int err)
@@ -374,8 +444,6 @@ PrinterStream::~PrinterStream()
 {
     close();
     abandonCommand();
-    if (errors_ >= 0)
-        ::close(errors_);
 }
 
 std::string PrinterStream::open(const Settings& s, const FileIdentity* source,
@@ -391,9 +459,7 @@ std::string PrinterStream::open(const Settings& s, const FileIdentity* source,
     ended_ = false;
     status_ = 0;
     command_.clear();
-    if (errors_ >= 0)
-        ::close(errors_);
-    errors_ = -1;
+    errors_.start(-1);
     len_ = 0;
     timeoutMs_ = s.printerTimeoutMs > 0 ? s.printerTimeoutMs : Settings{}.printerTimeoutMs;
 
@@ -417,9 +483,14 @@ std::string PrinterStream::open(const Settings& s, const FileIdentity* source,
             return;
         }
         nameSpoolerJob(*words, jobTitle);
-        // What the command says on its standard error is kept for the message if it fails.
-        errors_ = ::memfd_create("printer-errors", MFD_CLOEXEC);
-        if (int err = spawnCommand(std::move(*words), s.searchPath, errors_, fd_, child_))
+        // What the command says on its standard error is read for the message if it fails.
+        int errorPipe[2] = {-1, -1};
+        if (::pipe2(errorPipe, O_CLOEXEC) == 0)
+            errors_.start(errorPipe[0]);
+        const int err = spawnCommand(std::move(*words), s.searchPath, errorPipe[1], fd_, child_);
+        if (errorPipe[1] >= 0)
+            ::close(errorPipe[1]);
+        if (err)
             problem = "Cannot start printer command " + command_ + ": " + std::strerror(err);
     };
     if (target[0] == '|') {
@@ -495,7 +566,7 @@ void PrinterStream::flushBuffer()
     while (sent < len_) {
         int err = 0;
         ssize_t n = boundedWrite(fd_, buf_ + sent, len_ - sent, haveTimer_ ? &timer_ : nullptr,
-                                 timeoutMs_, waitCheck_, err);
+                                 timeoutMs_, waitCheck_, err, child_ > 0 ? &errors_ : nullptr);
         if (n > 0) {
             sent += static_cast<std::size_t>(n);
             continue;
@@ -559,6 +630,7 @@ bool PrinterStream::waitCommand(int timeoutMs)
         int status = 0;
         pid_t r = ::waitpid(child_, &status, WNOHANG);
         if (r == child_ || (r < 0 && errno != EINTR)) {
+            errors_.drain();  // all it wrote before it ended
             ended_ = true;
             status_ = r == child_ ? status : 0;
             child_ = -1;
@@ -567,9 +639,9 @@ bool PrinterStream::waitCommand(int timeoutMs)
         const long long left = deadline - monotonicMs();
         if (timeoutMs >= 0 && left <= 0)
             return false;
-        timespec pause{0,
-                       static_cast<long>(std::min(timeoutMs < 0 ? 10LL : left, 10LL)) * 1000000L};
-        ::nanosleep(&pause, nullptr);
+        // Its standard error is read meanwhile: a command may not end before it is.
+        const int pauseMs = static_cast<int>(std::min(timeoutMs < 0 ? 10LL : left, 10LL));
+        errors_.waitWritable(-1, pauseMs);
     }
 }
 
@@ -578,11 +650,15 @@ void PrinterStream::abandonCommand()
     if (child_ <= 0)
         return;
     watchAbandoned();
-    for (std::atomic<pid_t>& slot : abandoned) {
-        pid_t empty = 0;
-        if (slot.compare_exchange_strong(empty, child_))
+    const int errors = errors_.release();
+    bool kept = false;
+    for (std::atomic<std::uint64_t>& slot : abandoned) {
+        std::uint64_t empty = 0;
+        if ((kept = slot.compare_exchange_strong(empty, abandonedSlot(child_, errors))))
             break;
     }
+    if (!kept && errors >= 0)
+        ::close(errors);
     child_ = -1;
     reapAbandoned();  // it may have ended already, before the handler was there
 }
@@ -601,7 +677,7 @@ std::string PrinterStream::commandFault() const
         std::snprintf(reason, sizeof reason, "it did not read the whole copy");
     else
         return "";
-    const std::string said = lastLine(errors_);
+    const std::string said = errors_.lastLine();
     return "Printer command " + program_ + " failed: " + reason + (said.empty() ? "" : ": " + said);
 }
 

@@ -22,6 +22,36 @@
 
 namespace platform {
 
+// The end of what a printer command writes to its standard error, read from a pipe as it
+// comes so that the command never waits on it: only the last bytes, as many as the failure
+// message looks at, are kept, whatever the command writes.
+class CommandErrors {
+public:
+    static constexpr std::size_t kept = 4096;
+
+    CommandErrors() = default;
+    ~CommandErrors() { stop(); }
+    CommandErrors(const CommandErrors&) = delete;
+    CommandErrors& operator=(const CommandErrors&) = delete;
+
+    // Takes the pipe's read end, which is made non-blocking; forgets what came before.
+    void start(int fd);
+    // Reads what the pipe holds now; at its end the pipe is closed.
+    void drain();
+    // Waits up to timeoutMs for `fd` to take output, reading the pipe meanwhile.
+    void waitWritable(int fd, int timeoutMs);
+    // Hands the pipe over to the caller (-1 when there is none); the tail stays.
+    int release();
+    void stop();
+    // The last line with text in the tail, its control characters as blanks.
+    [[nodiscard]] std::string lastLine() const;
+    [[nodiscard]] std::size_t heldBytes() const { return tail_.size(); }
+
+private:
+    int fd_ = -1;
+    std::string tail_;
+};
+
 // Asked when a write to the printer fails; shows `message` and returns true to retry the
 // write or false to give up the copy, which then sends nothing more. Without a handler, a
 // failed write is given up at once, and closing makes one more attempt with its block.
@@ -70,6 +100,8 @@ public:
     // than 0, or input it stopped reading, with the last line it wrote to its standard
     // error), else an empty string.
     [[nodiscard]] std::string commandFault() const;
+    // How many bytes of the command's standard error are held for that message.
+    [[nodiscard]] std::size_t heldErrorBytes() const { return errors_.heldBytes(); }
 
     // Where "LPT1" goes with these settings, for messages and tests: a path, a "|command",
     // or an empty string when nothing is available.
@@ -83,7 +115,7 @@ private:
     pid_t child_ = -1;
     std::string command_;
     std::string program_;      // the command's first word, as the messages name it
-    int errors_ = -1;          // what the command wrote to its standard error
+    CommandErrors errors_;     // the end of what the command wrote to its standard error
     int status_ = 0;           // the command's wait status, once it has ended
     bool ended_ = false;       // the command has ended and was reaped
     bool brokenPipe_ = false;  // the command stopped reading before the copy was through

@@ -5,6 +5,7 @@
 #include "support/scratch_dir.h"
 #include "support/visible_bytes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -432,6 +433,43 @@ TEST_F(PrinterTest, CommandThatFailsIsReportedWithItsStatus)
         << "SIGPIPE is as before once the stream is closed";
 }
 
+// A command may write without end to its standard error, before, while or after it reads
+// its input: it is read as it comes (the copy and the wait for the end go on), and only its
+// end is held, so that the message still names its last line.
+TEST_F(PrinterTest, ACommandsStandardErrorIsHeldOnlyAsFarAsTheMessageUsesIt)
+{
+    const std::string noise = "yes 'lp: noise' | head -c 50000000 >&2";
+    const std::string longLine = "head -c 50000000 /dev/zero | tr '\\0' x >&2; echo >&2";
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string said;
+    } cases[] = {
+        {"before its input", noise + "; echo 'lp: final line' >&2; cat >/dev/null; exit 1",
+         "lp: final line"},
+        {"after its input", "cat >/dev/null; " + longLine + "; echo 'lp: final line' >&2; exit 1",
+         "lp: final line"},
+        {"a last line without its end",
+         "cat >/dev/null; " + noise + "; printf 'lp: cut' >&2; exit 1", "lp: cut"},
+        {"one line longer than what is held", "cat >/dev/null; " + longLine + "; exit 1",
+         std::string(platform::CommandErrors::kept - 1, 'x')},
+    };
+    for (const Case& c : cases) {
+        target("|" + script("noisy", c.body));
+        platform::PrinterStream printer;
+        ASSERT_EQ(printer.open(settings_), "") << c.name;
+        // More than the input's pipe holds, so that a copy waiting on it must read the errors.
+        const std::string copy(1 << 20, 'z');
+        printer.write(reinterpret_cast<const unsigned char*>(copy.data()), copy.size());
+        printer.close();
+        ASSERT_TRUE(printer.waitCommand(-1)) << c.name;
+        EXPECT_EQ(printer.commandFault(),
+                  "Printer command " + dir_ + "/noisy failed: exit status 1: " + c.said)
+            << c.name;
+        EXPECT_LE(printer.heldErrorBytes(), platform::CommandErrors::kept) << c.name;
+    }
+}
+
 // The children of this process, as /proc lists them (a zombie is listed until reaped).
 std::vector<pid_t> children()
 {
@@ -509,6 +547,56 @@ std::string asUnprivileged(const std::function<std::string()>& fn)
 
 // A printer device the user may not write to (not in the group `lp`): the spooler takes the
 // job when there is one; else the fault is told. A setting that names such a file is not
+// A command left running after a cancel that writes without end to its standard error is
+// held back once the pipe is full (it sleeps in its write) instead of growing the program's
+// memory; its pipe is closed when it ends.
+TEST_F(PrinterTest, AnAbandonedCommandThatWritesWithoutEndWaitsOnItsPipe)
+{
+    target("|" + script("runaway", "cat >/dev/null; exec yes 'lp: still here' >&2"));
+    const auto openFds = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+    };
+    const auto fdsBefore = openFds();
+    const std::vector<pid_t> before = children();
+    {
+        platform::PrinterStream printer;
+        ASSERT_EQ(printer.open(settings_), "");
+        printer.put('x');
+        printer.close();
+        printer.abandonCommand();
+    }
+    std::vector<pid_t> now = children();
+    ASSERT_EQ(now.size(), before.size() + 1);
+    pid_t runaway = 0;
+    for (pid_t pid : now)
+        if (std::find(before.begin(), before.end(), pid) == before.end())
+            runaway = pid;
+    const std::string proc = "/proc/" + std::to_string(runaway);
+    // Its state, the third field of its stat line: 'S' once it waits in its write.
+    auto state = [&] {
+        std::ifstream in(proc + "/stat");
+        std::string line;
+        std::getline(in, line);
+        const std::size_t close = line.rfind(')');
+        return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
+    };
+    bool waits = false;
+    for (int i = 0; i < 500 && !waits; ++i) {
+        waits = state() == 'S' && fs::read_symlink(proc + "/fd/2").string().starts_with("pipe:");
+        if (!waits)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(waits) << "the command never waits on its standard error";
+    ::kill(runaway, SIGKILL);
+    bool reaped = false;
+    for (int i = 0; i < 500 && !reaped; ++i) {
+        reaped = children().size() == before.size() && openFds() == fdsBefore;
+        if (!reaped)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(reaped) << "the ended command or its pipe is left behind";
+}
+
 // second-guessed.
 TEST_F(PrinterTest, DeviceWithoutPermissionFallsBackToTheSpooler)
 {
