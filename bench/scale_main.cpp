@@ -187,7 +187,7 @@ PrintFigure printing(std::size_t bytes, int runs)
     platform::Settings printToFifo = before;
     printToFifo.printer = fifo;
     platform::setSettings(printToFifo);
-    const BulletinText bulletin{name, name, {}, {}, {}};
+    const BulletinText bulletin{name, name, {}, {}, {}, {}};
 
     // The reading end is opened here, without waiting for a writer, and handed to `cat`: the
     // printer's open does not wait for a reader, so one must exist before it runs. A FIFO that

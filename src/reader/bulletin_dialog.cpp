@@ -82,7 +82,8 @@ BulletinText TBulletinDialog::readFile(const char* fileName)
                         std::move(path),
                         std::move(read.lines),
                         TextStyle{read.charset, settings.tabs},
-                        {}};
+                        {},
+                        bulletinList->textStyle};
 }
 
 void TBulletinDialog::showFileError(std::int16_t errorNumber, const char* fileName)

@@ -20,6 +20,14 @@ constexpr int readWaitMs = 100;
 // How often the keyboard is looked at while a printer command finishes its job.
 constexpr int commandWaitMs = 50;
 
+std::vector<platform::Glyph> glyphsIn(const std::string& text, const TextStyle& style)
+{
+    std::vector<platform::Glyph> glyphs;
+    for (const ShownChar& c : shownChars(text, style))
+        glyphs.push_back(c.glyph);
+    return glyphs;
+}
+
 // The printer's setting and what a command says are in the user's locale: they show as
 // UTF-8 where they are valid UTF-8 with a multi-byte character (the rule of auto), else a
 // byte a glyph as the program's own texts.
@@ -27,11 +35,7 @@ std::vector<platform::Glyph> messageGlyphs(const std::string& text)
 {
     platform::Utf8Sniffer sniffer;
     sniffer.feed(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-    const TextStyle style{sniffer.isUtf8() ? platform::Charset::Utf8 : platform::Charset::Cp437};
-    std::vector<platform::Glyph> glyphs;
-    for (const ShownChar& c : shownChars(text, style))
-        glyphs.push_back(c.glyph);
-    return glyphs;
+    return glyphsIn(text, {sniffer.isUtf8() ? platform::Charset::Utf8 : platform::Charset::Cp437});
 }
 }  // namespace
 
@@ -73,7 +77,7 @@ int printFile(const BulletinText& bulletin)
     platform::DosTextFile in;
     if (const int err = in.open(bulletin.path.c_str())) {
         const std::string message = "Cannot open " + bulletin.fileName + ": " + std::strerror(err);
-        systemMessageLine(message.c_str());
+        systemMessageLine(glyphsIn(message, bulletin.nameStyle));
         return 0;
     }
     in.stopAtPresentSize();

@@ -14,4 +14,6 @@ struct BulletinText {
     platform::TextStyle style;
     // Its title in the list, in UTF-8, for naming the print job (printJobTitle).
     std::string title;
+    // How the configuration's texts show, the file's name among them (as the error box does).
+    platform::TextStyle nameStyle;
 };

@@ -1,6 +1,7 @@
 // What reaches the printer when a bulletin is printed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -14,7 +15,7 @@
 namespace {
 
 // A bulletin read from the file `name`, as its window hands it to printing.
-BulletinText bulletinFrom(const char* name) { return BulletinText{name, name, {}, {}, {}}; }
+BulletinText bulletinFrom(const char* name) { return BulletinText{name, name, {}, {}, {}, {}}; }
 
 struct PrintCase {
     const char* name;
@@ -143,7 +144,10 @@ void expectToldUntilAKey(HeadlessApp& h, const BulletinText& bulletin, const std
         .check([&](const platform::HeadlessDriver& drv) {
             shown = true;
             std::string row = " " + message;
-            row.resize(80, ' ');
+            // 80 cells: a character's continuation bytes take none.
+            row.resize(80 + static_cast<std::size_t>(std::count_if(
+                                row.begin(), row.end(), [](char c) { return (c & 0xC0) == 0x80; })),
+                       ' ');
             EXPECT_EQ(utf8Row(drv, 24), row);
             EXPECT_EQ(drv.attr(1, 24), 0x4F);
             for (int y = 0; y < 24; ++y)
@@ -206,26 +210,34 @@ TEST(Print, ABulletinThatIsGoneIsToldAndNothingIsPrinted)
     ScopedSettings printer = printingTo(dir.path() + "/printer.out");
     struct Case {
         const char* how;
-        std::function<void()> spoil;
+        std::function<void(const std::string& path)> spoil;
         std::string message;
+        std::string name = "BULL01.TXT";
+        platform::Charset names = platform::Charset::Cp437;  // the configuration's
     } cases[] = {
-        {"removed", [&] { std::filesystem::remove(dir.path() + "/BULL01.TXT"); },
+        {"removed", [](const std::string& path) { std::filesystem::remove(path); },
          "Cannot open BULL01.TXT: No such file or directory"},
         {"a folder now",
-         [&] {
-             std::filesystem::remove(dir.path() + "/BULL01.TXT");
-             std::filesystem::create_directory(dir.path() + "/BULL01.TXT");
+         [](const std::string& path) {
+             std::filesystem::remove(path);
+             std::filesystem::create_directory(path);
          },
          "Cannot open BULL01.TXT: Is a directory"},
         // Root reads whatever the mode says.
-        {"unreadable", [&] { ::chmod((dir.path() + "/BULL01.TXT").c_str(), 0); },
+        {"unreadable", [](const std::string& path) { ::chmod(path.c_str(), 0); },
          ::geteuid() == 0 ? "" : "Cannot open BULL01.TXT: Permission denied"},
+        // The name shows in the configuration's character set, as the error box shows it.
+        {"removed, named in UTF-8", [](const std::string& path) { std::filesystem::remove(path); },
+         "Cannot open CAF\u00c9.TXT: No such file or directory", "CAF\u00c9.TXT",
+         platform::Charset::Utf8},
     };
-    const BulletinText bulletin = bulletinFrom("BULL01.TXT");
     for (const Case& c : cases) {
-        std::filesystem::remove_all(dir.path() + "/BULL01.TXT");
-        dir.write("BULL01.TXT", "text\n");
-        c.spoil();
+        BulletinText bulletin = bulletinFrom(c.name.c_str());
+        bulletin.nameStyle.charset = c.names;
+        const std::string path = dir.path() + "/" + c.name;
+        std::filesystem::remove_all(path);
+        dir.write(c.name, "text\n");
+        c.spoil(path);
         if (c.message.empty())
             continue;
         expectToldUntilAKey(h, bulletin, c.message);
