@@ -221,7 +221,8 @@ bool fromSetting(const Settings& s) { return !s.printer.empty() && !namesDosDevi
 // Starts the command without a shell, its standard input reading from `fd`, its output going
 // to /dev/null and its errors to `errors` (a pipe's write end, read by the program), so that
 // nothing reaches the screen. The program's end of the input is non-blocking, so that a write
-// to it can wait for the command while its standard error is read. Returns 0, or the reason it could not be started as an error number.
+// to it can wait for the command while its standard error is read. Returns 0, or the reason
+// it could not be started as an error number.
 int spawnCommand(std::vector<std::string> words, const std::string& searchPath, int errors, int& fd,
                  pid_t& child)
 {

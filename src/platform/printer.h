@@ -23,8 +23,8 @@
 namespace platform {
 
 // The end of what a printer command writes to its standard error, read from a pipe as it
-// comes so that the command never waits on it: only the last bytes, as many as the failure
-// message looks at, are kept, whatever the command writes.
+// comes while the copy and the wait for the command's end go on: only the last bytes, as
+// many as the failure message looks at, are kept, whatever the command writes.
 class CommandErrors {
 public:
     static constexpr std::size_t kept = 4096;
@@ -34,7 +34,7 @@ public:
     CommandErrors(const CommandErrors&) = delete;
     CommandErrors& operator=(const CommandErrors&) = delete;
 
-    // Takes the pipe's read end, which is made non-blocking; forgets what came before.
+    // Takes the pipe's read end (or none: -1), made non-blocking; forgets what came before.
     void start(int fd);
     // Reads what the pipe holds now; at its end the pipe is closed.
     void drain();
