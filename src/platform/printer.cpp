@@ -321,8 +321,11 @@ void CommandErrors::start(int fd)
 
 void CommandErrors::drain()
 {
+    // At most what the largest pipe holds (pipe-max-size, 1 MiB by default) per call: a
+    // command that writes as fast as it is read never keeps the caller here.
+    constexpr std::size_t mostPerCall = 1 << 20;
     char block[16384];
-    while (fd_ >= 0) {
+    for (std::size_t taken = 0; fd_ >= 0 && taken < mostPerCall;) {
         const ssize_t n = ::read(fd_, block, sizeof block);
         if (n < 0 && errno == EINTR)
             continue;
@@ -333,6 +336,7 @@ void CommandErrors::drain()
             return;
         }
         const auto got = static_cast<std::size_t>(n);
+        taken += got;
         if (got >= kept) {
             tail_.assign(block + got - kept, kept);
         } else {

@@ -36,7 +36,7 @@ public:
 
     // Takes the pipe's read end (or none: -1), made non-blocking; forgets what came before.
     void start(int fd);
-    // Reads what the pipe holds now; at its end the pipe is closed.
+    // Reads what the pipe holds now, up to 1 MiB; at its end the pipe is closed.
     void drain();
     // Waits up to timeoutMs for `fd` to take output, reading the pipe meanwhile.
     void waitWritable(int fd, int timeoutMs);

@@ -545,11 +545,9 @@ std::string asUnprivileged(const std::function<std::string()>& fn)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : "the child failed";
 }
 
-// A printer device the user may not write to (not in the group `lp`): the spooler takes the
-// job when there is one; else the fault is told. A setting that names such a file is not
-// A command left running after a cancel that writes without end to its standard error is
-// held back once the pipe is full (it sleeps in its write) instead of growing the program's
-// memory; its pipe is closed when it ends.
+// A command that writes without end to its standard error is read while it is waited for;
+// left running after a cancel, it is held back once its pipe is full (it sleeps in its
+// write) instead of growing the program's memory, and its pipe is closed when it ends.
 TEST_F(PrinterTest, AnAbandonedCommandThatWritesWithoutEndWaitsOnItsPipe)
 {
     target("|" + script("runaway", "cat >/dev/null; exec yes 'lp: still here' >&2"));
@@ -563,6 +561,9 @@ TEST_F(PrinterTest, AnAbandonedCommandThatWritesWithoutEndWaitsOnItsPipe)
         ASSERT_EQ(printer.open(settings_), "");
         printer.put('x');
         printer.close();
+        // Reading what it writes, as fast as it writes, still comes back to the caller.
+        EXPECT_FALSE(printer.waitCommand(100));
+        EXPECT_LE(printer.heldErrorBytes(), platform::CommandErrors::kept);
         printer.abandonCommand();
     }
     std::vector<pid_t> now = children();
@@ -597,6 +598,8 @@ TEST_F(PrinterTest, AnAbandonedCommandThatWritesWithoutEndWaitsOnItsPipe)
     EXPECT_TRUE(reaped) << "the ended command or its pipe is left behind";
 }
 
+// A printer device the user may not write to (not in the group `lp`): the spooler takes the
+// job when there is one; else the fault is told. A setting that names such a file is not
 // second-guessed.
 TEST_F(PrinterTest, DeviceWithoutPermissionFallsBackToTheSpooler)
 {
