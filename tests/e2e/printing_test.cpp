@@ -130,6 +130,11 @@ const UnusablePrinter unusablePrinters[] = {
     {"CommandThatSaysWhy",
      "|sh -c \"cat >/dev/null; echo 'lp: The printer does not exist.' >&2; exit 1\"",
      "Printer command sh failed: exit status 1: lp: The printer does not exist."},
+    // Only the end of what it writes is kept, however much that is.
+    {"CommandThatSaysMuch",
+     "|sh -c \"cat >/dev/null; yes 'lp: noise' | head -c 50000000 >&2; echo 'lp: the last word' "
+     ">&2; exit 1\"",
+     "Printer command sh failed: exit status 1: lp: the last word"},
     // A spooler speaks the user's language: UTF-8 shows as written, not byte by byte.
     {"CommandThatSaysWhyInItsLanguage",
      "|sh -c \"cat >/dev/null; printf 'lp: l\\342\\200\\231imprimante \\303\\251tait absente\\n' "
