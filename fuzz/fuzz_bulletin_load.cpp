@@ -17,13 +17,13 @@ namespace {
 MemFile bulletin;
 
 // The entries the store must hold for this file.
-std::vector<std::string> expectedLines(const std::uint8_t* data, std::size_t size)
+BulletinLines expectedLines(const std::uint8_t* data, std::size_t size)
 {
     std::string text;
     for (std::size_t i = 0; i < size && data[i] != 26; ++i)
         if (data[i] != 13)
             text.push_back(static_cast<char>(data[i]));
-    std::vector<std::string> lines;
+    BulletinLines lines;
     std::size_t pos = 0;
     while (pos < text.size() && lines.size() < maxBulletinLines) {
         // 132 characters at most, the line feed among them.
@@ -34,7 +34,7 @@ std::vector<std::string> expectedLines(const std::uint8_t* data, std::size_t siz
         pos += n;
         if (n < bulletinLineLength && pos < text.size())
             ++pos;  // the line feed
-        lines.push_back(line.substr(0, line.find('\0')));
+        lines.push_back(std::string_view(line).substr(0, line.find('\0')));
     }
     return lines;
 }
@@ -47,10 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const BulletinRead read = readBulletin(bulletin.path(), maxBulletinLines);
     // The file is there to open: the reader has no reason to give up on it.
     FUZZ_CHECK(!read.fault);
-    const std::vector<std::string> want = expectedLines(data, size);
+    const BulletinLines want = expectedLines(data, size);
     FUZZ_CHECK(read.lines.size() <= static_cast<std::size_t>(maxBulletinLines));
     FUZZ_CHECK(read.lines == want);
-    for (const std::string& line : read.lines)
+    for (std::string_view line : read.lines)
         FUZZ_CHECK(line.size() <= static_cast<std::size_t>(bulletinLineLength));
 
     const BulletinRead latin1 =
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         readBulletin(bulletin.path(), maxBulletinLines, platform::Charset::Utf8);
     FUZZ_CHECK(!utf8.fault);
     FUZZ_CHECK(utf8.lines.size() <= static_cast<std::size_t>(maxBulletinLines));
-    for (const std::string& line : utf8.lines) {
+    for (std::string_view line : utf8.lines) {
         int counted = 0;
         for (std::string_view rest = line; !rest.empty();) {
             const platform::TextChar t = platform::decodeChar(rest, platform::Charset::Utf8);

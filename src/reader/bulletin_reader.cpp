@@ -50,9 +50,9 @@ private:
 
 BulletinRead readBulletin(const char* fileName, int maxLines, platform::Charset charset)
 {
-    std::vector<std::string> lines;
+    BulletinLines lines;
     BulletinRead read = readBulletin(fileName, maxLines, charset,
-                                     [&lines](const char* line) { lines.emplace_back(line); });
+                                     [&lines](const char* line) { lines.push_back(line); });
     read.lines = std::move(lines);
     return read;
 }

@@ -129,7 +129,7 @@ int TBulletinViewer::shownColumnLimit() const
     if (bulletin.style.plain())
         return limitColumns;
     int widest = 0;
-    for (const std::string& line : bulletin.lines)
+    for (std::string_view line : bulletin.lines)
         widest = std::max(widest, textColumns(line, bulletin.style));
     return std::max(limitColumns, widest + 1);
 }
@@ -149,7 +149,7 @@ void TBulletinViewer::draw()
         b.moveChar(0, ' ', color, width);
         const int j = delta.y + i;
         if (j >= 0 && j < static_cast<int>(bulletin.lines.size())) {
-            const std::string& line = bulletin.lines[static_cast<std::size_t>(j)];
+            const std::string_view line = bulletin.lines[static_cast<std::size_t>(j)];
             if (delta.x >= 0)
                 b.moveText(0, line, bulletin.style, color, delta.x, width);
             if (!highlight.empty()) {

@@ -150,7 +150,7 @@ namespace {
 
 // The first line, in the order findLine gives, where `match` finds the text.
 template <class Match>
-std::optional<LineMatch> firstLineWith(std::span<const std::string> lines, int from, bool forward,
+std::optional<LineMatch> firstLineWith(const BulletinLines& lines, int from, bool forward,
                                        Match match)
 {
     const int count = static_cast<int>(lines.size());
@@ -162,7 +162,7 @@ std::optional<LineMatch> firstLineWith(std::span<const std::string> lines, int f
     else
         i = from - 1 >= 0 ? std::min(from - 1, count - 1) : count - 1;
     for (int n = 0; n < count; ++n) {
-        if (const std::optional<ShownMatch> m = match(std::string_view(lines[i])))
+        if (const std::optional<ShownMatch> m = match(lines[static_cast<std::size_t>(i)]))
             return LineMatch{i, m->column, m->columns};
         i = forward ? (i + 1) % count : (i + count - 1) % count;
     }
@@ -178,8 +178,8 @@ std::optional<ShownMatch> firstOf(const std::vector<ShownMatch>& matches)
 
 }  // namespace
 
-std::optional<LineMatch> findLine(std::span<const std::string> lines, std::string_view text,
-                                  int from, bool forward, const TextStyle& style)
+std::optional<LineMatch> findLine(const BulletinLines& lines, std::string_view text, int from,
+                                  bool forward, const TextStyle& style)
 {
     if (text.empty())
         return std::nullopt;
@@ -194,9 +194,8 @@ std::optional<LineMatch> findLine(std::span<const std::string> lines, std::strin
                          });
 }
 
-std::optional<LineMatch> findLine(std::span<const std::string> lines,
-                                  std::span<const platform::Glyph> text, int from, bool forward,
-                                  const TextStyle& style)
+std::optional<LineMatch> findLine(const BulletinLines& lines, std::span<const platform::Glyph> text,
+                                  int from, bool forward, const TextStyle& style)
 {
     if (text.empty())
         return std::nullopt;

@@ -10,6 +10,7 @@
 
 #include "framework/draw_buffer.h"
 #include "platform/glyph.h"
+#include "reader/bulletin_reader.h"
 
 // A search text as typed: the glyphs of its characters (CP437 bytes where CP437 has them).
 using FindText = std::vector<platform::Glyph>;
@@ -52,11 +53,10 @@ struct LineMatch {
 // one before it (backward), wrapping past either end, so that line `from` itself comes last.
 // `from` may lie beyond the lines (a window scrolled past the text). Nothing is found in no
 // lines or for an empty text.
-std::optional<LineMatch> findLine(std::span<const std::string> lines, std::string_view text,
-                                  int from, bool forward, const TextStyle& style = {});
-std::optional<LineMatch> findLine(std::span<const std::string> lines,
-                                  std::span<const platform::Glyph> text, int from, bool forward,
-                                  const TextStyle& style);
+std::optional<LineMatch> findLine(const BulletinLines& lines, std::string_view text, int from,
+                                  bool forward, const TextStyle& style = {});
+std::optional<LineMatch> findLine(const BulletinLines& lines, std::span<const platform::Glyph> text,
+                                  int from, bool forward, const TextStyle& style);
 
 // The first column to show so that `length` columns from `column` are in sight in a view
 // `width` columns wide that now shows from `first`: `first` itself when they already are,

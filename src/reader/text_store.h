@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
-#include <vector>
 
 #include "platform/text_decoding.h"
+#include "reader/bulletin_reader.h"
 
 // A bulletin as read for its display window: its file, its lines in file order (at most
 // maxBulletinLines) and how they are shown (the character set they were read in and the tab
@@ -10,7 +10,7 @@
 struct BulletinText {
     std::string fileName;  // as the configuration names it
     std::string path;      // where it was read from: the name, or beside the configuration
-    std::vector<std::string> lines;
+    BulletinLines lines;
     platform::TextStyle style;
     // Its title in the list, in UTF-8, for naming the print job (printJobTitle).
     std::string title;

@@ -24,7 +24,7 @@ namespace {
 
 // Five lines: the same surname in lines 1 and 4, a word in two cases in lines 1 and 3, an
 // empty line, and a match only in the last line.
-const std::vector<std::string> directory = {
+const BulletinLines directory = {
     "Staff list",
     "Abbott, Alan     Sales",
     "",
@@ -72,8 +72,8 @@ TEST(FindLine, OverTheStoredLines)
 TEST(FindLine, NoLinesAndEmptyLines)
 {
     EXPECT_EQ(findLine({}, "a", 0, true), std::nullopt) << "a bulletin of no lines";
-    EXPECT_EQ(findLine(std::span(directory).first(0), "Staff", 0, false), std::nullopt);
-    const std::vector<std::string> withEmpty = {"x", "", "y x"};
+    EXPECT_EQ(findLine(BulletinLines{}, "Staff", 0, false), std::nullopt);
+    const BulletinLines withEmpty = {"x", "", "y x"};
     EXPECT_EQ(findLine(withEmpty, "x", 0, true), (LineMatch{2, 2})) << "an empty line is passed";
 }
 
@@ -190,7 +190,7 @@ TEST(ShownMatches, TypedCharactersThatCp437Lacks)
     for (const Case& c : cases)
         EXPECT_EQ(shownMatches(c.line, typedText(c.text), c.style), c.expected) << c.name;
 
-    const std::vector<std::string> lines = {"plain", line, "\xE6\x9D\xB1\xE4\xBA\xAC again"};
+    const BulletinLines lines = {"plain", line, "\xE6\x9D\xB1\xE4\xBA\xAC again"};
     EXPECT_EQ(findLine(lines, typedText(U"\u6771\u4EAC"), 0, true, utf8), (LineMatch{1, 11}));
     EXPECT_EQ(findLine(lines, typedText(U"\u6771\u4EAC"), 1, true, utf8), (LineMatch{2, 0}));
     EXPECT_EQ(findLine(lines, typedText(U"\u6771\u4EAC"), 2, false, utf8)->columns, 4);
@@ -227,7 +227,7 @@ TEST(ShownMatches, TheSameRulesInEverySet)
             EXPECT_EQ(shownMatches(c.line, bytes, style), c.expected) << c.name << " as bytes";
         }
     // The search itself: from the line after the first shown, the lower-case line is passed.
-    const std::vector<std::string> lines = {"zebra", "Zebra"};
+    const BulletinLines lines = {"zebra", "Zebra"};
     for (const TextStyle& style : styles) {
         EXPECT_EQ(findLine(lines, typedText(U"Zebra"), 1, true, style), (LineMatch{1, 0}));
         EXPECT_EQ(findLine(lines, "Zebra", 1, true, style), (LineMatch{1, 0}));

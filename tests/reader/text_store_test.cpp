@@ -18,6 +18,14 @@
 
 namespace {
 
+std::vector<std::string> asStrings(const BulletinLines& lines)
+{
+    std::vector<std::string> strings;
+    for (std::string_view line : lines)
+        strings.emplace_back(line);
+    return strings;
+}
+
 // A Select Bulletin dialog over an empty configuration, to call readFile on.
 struct Loader {
     Loader()
@@ -29,7 +37,7 @@ struct Loader {
     std::vector<std::string> load(const std::string& bytes)
     {
         dir.write("b.txt", bytes);
-        return dialog->readFile("b.txt").lines;
+        return asStrings(dialog->readFile("b.txt").lines);
     }
     ScratchDir dir;
     HeadlessApp app;
@@ -78,7 +86,7 @@ TEST(TextStore, LineRule)
         // The reader alone gives the same lines.
         const BulletinRead read = readBulletin("b.txt", maxBulletinLines);
         EXPECT_FALSE(read.fault) << c.name;
-        EXPECT_EQ(read.lines, c.entries) << c.name;
+        EXPECT_EQ(asStrings(read.lines), c.entries) << c.name;
     }
 }
 
@@ -86,7 +94,7 @@ TEST(BulletinReader, StopsAtTheRoomLeftAndReportsAFailedOpenAsAValue)
 {
     ScratchDir dir;
     dir.write("b.txt", "1\n2\n3\n");
-    EXPECT_EQ(readBulletin("b.txt", 2).lines, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(asStrings(readBulletin("b.txt", 2).lines), (std::vector<std::string>{"1", "2"}));
     EXPECT_TRUE(readBulletin("b.txt", 0).lines.empty());
 
     std::filesystem::create_directory("adir");
@@ -144,7 +152,7 @@ TEST(BulletinReader, Utf8LinesCountCharactersAndAreNeverCutInsideOne)
         dir.write("b.txt", c.file);
         const BulletinRead read = readBulletin("b.txt", maxBulletinLines, platform::Charset::Utf8);
         EXPECT_EQ(read.charset, platform::Charset::Utf8) << c.name;
-        EXPECT_EQ(read.lines, c.lines) << c.name;
+        EXPECT_EQ(asStrings(read.lines), c.lines) << c.name;
     }
 }
 
@@ -164,7 +172,7 @@ TEST(BulletinReader, AutoDecidesPerFile)
     EXPECT_EQ(readBulletin("broken.txt", 10, platform::Charset::Auto).charset,
               platform::Charset::Cp437);
     // Latin-1 lines are the file's bytes, as in code page 437.
-    EXPECT_EQ(readBulletin("latin1.txt", 10, platform::Charset::Latin1).lines,
+    EXPECT_EQ(asStrings(readBulletin("latin1.txt", 10, platform::Charset::Latin1).lines),
               (std::vector<std::string>{"caf\xE9"}));
 }
 
@@ -182,7 +190,7 @@ TEST(TextStore, TheTextKnowsItsFileAndStyle)
     ScopedSettings tabs([](platform::Settings& s) { s.tabs = 8; });
     const BulletinText text = l.dialog->readFile("b.txt");
     EXPECT_EQ(text.fileName, "b.txt");
-    EXPECT_EQ(text.lines, (std::vector<std::string>{"abc", ""}));
+    EXPECT_EQ(asStrings(text.lines), (std::vector<std::string>{"abc", ""}));
     EXPECT_EQ(text.style.tabs, 8);
     EXPECT_EQ(text.style.charset, platform::Charset::Cp437);
 }
